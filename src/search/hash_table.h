@@ -1,0 +1,29 @@
+// The search's table of best moves. `entry_count` entries of 12 bytes, one block, every byte
+// 0xFF when empty (depth -1, from_file -1: matches no move). Entry of a position: its key
+// mod `entry_count`. A store replaces an entry unless the entry's depth is greater. Moves
+// only: the table never supplies scores or cut-offs. Allocated at start-up and by
+// "sethashtable", released at exit.
+#pragma once
+
+#include <cstdint>
+
+#include "board/move.h"
+#include "board/position.h"
+
+constexpr uint32_t DEFAULT_HASH_ENTRIES = 65536;
+
+struct HashTable {
+    Move* entries;
+    uint32_t entry_count;
+};
+
+// Allocates `entry_count` entries filled with 0xFF, releasing the old block first. Returns 0,
+// or -1 when the allocation failed (the table then has no entries).
+int allocate_hash_table(HashTable& table, uint32_t entry_count);
+void release_hash_table(HashTable& table);
+
+// Stores `move` in the entry of `pos` unless that entry is deeper.
+void hash_store(const Position& pos, const Move& move);
+
+// Adds 20 to the key of the first move in `list` that equals the position's entry.
+void hash_bonus(const Position& pos, MoveList& list);

@@ -1,0 +1,59 @@
+#include "support/test_support.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "frontend/fen_setup.h"
+#include "process_state.h"
+
+void EngineTest::SetUp() {
+    char buffer[PATH_MAX];
+    old_dir_ = getcwd(buffer, sizeof buffer) ? buffer : ".";
+    char pattern[] = "/tmp/quodrel-test-XXXXXX";
+    const char* made = mkdtemp(pattern);
+    ASSERT_NE(made, nullptr);
+    work_dir_ = made;
+    ASSERT_EQ(chdir(work_dir_.c_str()), 0);
+    reset_process_state();
+}
+
+void EngineTest::TearDown() {
+    if (chdir(old_dir_.c_str()) != 0) {
+        return;
+    }
+    const std::string command = "rm -rf '" + work_dir_ + "'";
+    if (std::system(command.c_str()) != 0) {
+        return;
+    }
+}
+
+bool position_from_fen(Position& pos, const std::string& fen) {
+    std::istringstream in(fen);
+    std::string placement, side, castling, en_passant;
+    if (!(in >> placement >> side >> castling >> en_passant)) {
+        return false;
+    }
+    set_initial_position(pos);
+    parse_fen_placement(pos, placement.c_str());
+    pos.side_to_move = side == "b" ? 1 : 0;
+    parse_fen_castling(pos, castling.c_str());
+    pos.en_passant_file = parse_fen_en_passant(en_passant.c_str());
+    start_history(pos);
+    return true;
+}
+
+std::string read_text_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void write_text_file(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
