@@ -1,10 +1,10 @@
 // The undo ring.
 #include "frontend/undo_history.h"
 
+#include "process_state.h"
+
 #include <cstdio>
 #include <cstdlib>
-
-#include "process_state.h"
 
 void clear_undo_history() {
     undo_history.count = 0;

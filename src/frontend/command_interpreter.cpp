@@ -1,0 +1,395 @@
+// The command interpreter: every word of standard input or of the settings file passes
+// through here. Commands are found in one table, tested in its order; a word that is no
+// command but looks like a coordinate move is the opponent's move.
+#include "frontend/command_interpreter.h"
+
+#include "board/game_end.h"
+#include "board/make_move.h"
+#include "board/move_generation.h"
+#include "book/book_lookup.h"
+#include "book/move_choice.h"
+#include "frontend/fen_setup.h"
+#include "frontend/input_reader.h"
+#include "frontend/settings_commands.h"
+#include "frontend/undo_history.h"
+#include "process_state.h"
+#include "records/board_display.h"
+#include "records/board_files.h"
+#include "records/game_record.h"
+#include "search/think.h"
+
+#include <cstring>
+
+namespace {
+
+// A command handler reads its own arguments from the stream and returns 1 when the word
+// counts as handled, 0 when the interpreter should answer "Unknown command".
+using CommandHandler = int (*)(std::FILE* stream);
+
+struct CommandEntry {
+    const char* word;
+    CommandHandler handler;
+};
+
+void ring_bell() {
+    if (!xboard_mode && sound_on) {
+        std::fputc(7, stdout);
+    }
+}
+
+int side_colour_part(int side) {
+    return ENGINE_WHITE * (side + 1);
+}
+
+// --- Game control ---------------------------------------------------------------------
+
+int new_command(std::FILE*) {
+    new_game();
+    start_history(game_position);
+    force_mode = 0;
+    show_board();
+    return 1;
+}
+
+int force_command(std::FILE*) {
+    force_mode                    = 1;
+    engine_settings.engine_colour = ENGINE_NONE;
+    book_stale                    = 1;
+    book_force                    = 1;
+    return 1;
+}
+
+int reverse_command(std::FILE*) {
+    reverse_board = reverse_board ? 0 : 1;
+    show_board();
+    return 1;
+}
+
+int display_command(std::FILE*) {
+    show_board();
+    return 1;
+}
+
+int go_command(std::FILE*) {
+    if (!xboard_mode) {
+        std::fputs("\n", stdout);
+    }
+    force_mode = 0;
+    book_force = 0;
+    engine_reply();
+    return 1;
+}
+
+int move_command(std::FILE*) {
+    return 1;
+}
+
+int quit_command(std::FILE*) {
+    return 1;
+}
+
+void engine_hint(int mode) {
+    if (!out_of_book && engine_settings.use_book) {
+        book_hint(mode);
+    } else {
+        think(mode);
+    }
+}
+
+int hint_command(std::FILE*) {
+    engine_hint(THINK_HINT);
+    return 1;
+}
+
+int xhint_command(std::FILE*) {
+    engine_hint(THINK_XHINT);
+    return 1;
+}
+
+int undo_command(std::FILE*) {
+    pop_undo();
+    resync_book_ranges();
+    show_board();
+    return 1;
+}
+
+int remove_command(std::FILE*) {
+    if (pop_undo() == 0) {
+        pop_undo();
+    }
+    resync_book_ranges();
+    show_board();
+    return 1;
+}
+
+int setboard_handler(std::FILE* stream) {
+    setboard_command(stream);
+    return 1;
+}
+
+// --- Protocol ---------------------------------------------------------------------------
+
+int xboard_command(std::FILE*) {
+    xboard_mode = 1;
+    return 1;
+}
+
+int protover_command(std::FILE*) {
+    std::printf("feature myname=\"%s\"\n", ENGINE_BANNER);
+    std::fflush(stdout);
+    std::fputs("feature sigint=0\n", stdout);
+    std::fflush(stdout);
+    std::fputs("feature setboard=1\n", stdout);
+    std::fflush(stdout);
+    std::fputs("feature done=1\n", stdout);
+    std::fflush(stdout);
+    return 1;
+}
+
+int accepted_command(std::FILE* stream) {
+    skip_rest_of_line(stream);
+    return 1;
+}
+
+// --- Files ------------------------------------------------------------------------------
+
+// Reads and logs the file name argument; returns 0, or -1 when the stream held none.
+int read_file_name_logged(std::FILE* stream, char* name) {
+    if (read_file_name_argument(stream, name, FILE_NAME_CHARS) != 0) {
+        return -1;
+    }
+    log_command_line(name);
+    return 0;
+}
+
+void print_saved() {
+    if (!xboard_mode) {
+        std::fputs("Saved\n", stdout);
+        std::fflush(stdout);
+    }
+}
+
+int loadboard_command(std::FILE* stream) {
+    char name[FILE_NAME_CHARS + 1];
+    if (read_file_name_logged(stream, name) != 0) {
+        return 1;
+    }
+    std::FILE* file = std::fopen(name, "r");
+    if (file != nullptr) {
+        read_board_file(file);
+        std::fclose(file);
+        show_board();
+    }
+    return 1;
+}
+
+int saveboard_command(std::FILE* stream) {
+    char name[FILE_NAME_CHARS + 1];
+    if (read_file_name_logged(stream, name) != 0) {
+        return 1;
+    }
+    std::FILE* file = std::fopen(name, "w");
+    if (file != nullptr) {
+        write_board_file(file);
+        std::fclose(file);
+        print_saved();
+    }
+    return 1;
+}
+
+int loadgame_command(std::FILE* stream) {
+    char name[FILE_NAME_CHARS + 1];
+    if (read_file_name_logged(stream, name) != 0) {
+        return 1;
+    }
+    std::FILE* file = std::fopen(name, "r");
+    if (file != nullptr) {
+        read_board_file(file);
+        read_settings_line(file);
+        std::fclose(file);
+        show_board();
+    }
+    return 1;
+}
+
+int savegame_command(std::FILE* stream) {
+    char name[FILE_NAME_CHARS + 1];
+    if (read_file_name_logged(stream, name) != 0) {
+        return 1;
+    }
+    std::FILE* file = std::fopen(name, "w");
+    if (file != nullptr) {
+        write_board_file(file);
+        std::fputs("\n", file);
+        write_settings_line(file);
+        std::fclose(file);
+        print_saved();
+    }
+    return 1;
+}
+
+// --- The table --------------------------------------------------------------------------
+
+// clang-format off
+constexpr CommandEntry COMMAND_TABLE[] = {
+    {"new",             new_command},
+    {"newgame",         new_command},
+    {"force",           force_command},
+    {"reverse",         reverse_command},
+    {"display",         display_command},
+    {"loadboard",       loadboard_command},
+    {"saveboard",       saveboard_command},
+    {"loadgame",        loadgame_command},
+    {"savegame",        savegame_command},
+    {"visualthinking",  visual_thinking_command},
+    {"sound",           sound_command},
+    {"xboard",          xboard_command},
+    {"protover",        protover_command},
+    {"accepted",        accepted_command},
+    {"levellock",       level_lock_command},
+    {"levelmode",       level_mode_command},
+    {"nodes",           nodes_command},
+    {"depth",           depth_command},
+    {"sd",              depth_command},
+    {"level",           level_command},
+    {"quiescentsearch", quiescent_search_command},
+    {"usebook",         use_book_command},
+    {"emotion",         emotion_command},
+    {"emotionrandom",   emotion_random_command},
+    {"sethashtable",    set_hash_table_command},
+    {"hint",            hint_command},
+    {"xhint",           xhint_command},
+    {"undo",            undo_command},
+    {"takeback",        undo_command},
+    {"remove",          remove_command},
+    {"setboard",        setboard_handler},
+    {"go",              go_command},
+    {"move",            move_command},
+    {"quit",            quit_command},
+};
+// clang-format on
+
+// --- Move entry -------------------------------------------------------------------------
+
+void lower_case_word(char* word) {
+    for (char* c = word; *c != '\0'; ++c) {
+        if (*c >= 'A' && *c <= 'Z') {
+            *c = static_cast<char>(*c - 'A' + 'a');
+        }
+    }
+}
+
+// The opponent's move: tested against the legal moves, played, recorded and shown, then
+// answered by the engine unless it ended the game or force mode is on.
+void enter_move(char* word) {
+    Move move{};
+    const int appended = text_to_move(word, move, game_move_text);
+    MoveList legal;
+    generate_moves(game_position, legal, -1, 0, 0, 0);
+    if (!is_move_in_list(game_position, legal, move)) {
+        lower_case_word(word);
+        std::printf("Illegal move: %s\n", word);
+        std::fflush(stdout);
+        if (appended == 0) {
+            shorten_game_text(game_move_text, 1);
+        }
+        write_game_record();
+        return;
+    }
+    push_undo();
+    make_move(game_position, move, 0);
+    write_game_record();
+    show_board();
+    game_position.side_to_move = static_cast<uint8_t>(1 - game_position.side_to_move);
+    if (!test_game_end()) {
+        return;
+    }
+    if (!force_mode) {
+        engine_reply();
+    }
+}
+
+}  // namespace
+
+void log_command_line(const char* text) {
+    std::FILE* log = std::fopen(COMMAND_LOG_NAME, "a");
+    if (log == nullptr) {
+        return;
+    }
+    std::fprintf(log, "%s\n", text);
+    std::fclose(log);
+}
+
+int read_word_argument(std::FILE* stream, char* buffer) {
+    if (read_word(stream, buffer, ARGUMENT_WORD_CHARS) != 0) {
+        return -1;
+    }
+    log_command_line(buffer);
+    return 0;
+}
+
+int read_number_argument(std::FILE* stream, int32_t& value) {
+    char sign_read = 0;
+    if (read_number(stream, value, sign_read) != 0) {
+        if (sign_read != 0) {
+            const char text[2] = {sign_read, '\0'};
+            log_command_line(text);
+        }
+        return -1;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    log_command_line(text);
+    return 0;
+}
+
+int is_move_in_list(const Position& pos, const MoveList& list, const Move& move) {
+    for (int i = 0; i < list.count; ++i) {
+        const Move& entry = list.moves[i];
+        if (entry.from_file != move.from_file || entry.from_rank != move.from_rank ||
+            entry.to_file != move.to_file || entry.to_rank != move.to_rank) {
+            continue;
+        }
+        // The squares match an entry of the list, so they lie on the board.
+        const bool last_rank = move.to_rank == 0 || move.to_rank == 7;
+        const uint8_t piece  = pos.board[square_index(move.from_file, move.from_rank)];
+        const bool pawn      = (piece & TYPE_MASK) == PAWN;
+        const bool promotes  = move.promotion == ROOK || move.promotion == KNIGHT ||
+                              move.promotion == BISHOP || move.promotion == QUEEN;
+        if (last_rank && pawn && !promotes) {
+            continue;
+        }
+        return 1;
+    }
+    return 0;
+}
+
+void engine_reply() {
+    engine_settings.engine_colour = side_colour_part(game_position.side_to_move);
+    push_undo();
+    if (!out_of_book && engine_settings.use_book) {
+        play_book_move();
+    } else {
+        think(THINK_MOVE);
+    }
+    ring_bell();
+}
+
+void interpret_command(std::FILE* stream, char* word) {
+    log_command_line(word);
+    int handled = 0;
+    for (const CommandEntry& entry : COMMAND_TABLE) {
+        if (std::strcmp(word, entry.word) == 0) {
+            handled = entry.handler(stream);
+            break;
+        }
+    }
+    if (is_move_word(word)) {
+        enter_move(word);
+        handled = 1;
+    }
+    if (!handled && std::strcmp(word, "quit") != 0) {
+        std::fputs("Unknown command\n", stdout);
+        std::fflush(stdout);
+    }
+}
