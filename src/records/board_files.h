@@ -3,7 +3,19 @@
 
 #include <cstdio>
 
+// Writes the 13 lines of the board file for the game position: eight rows of piece letters
+// (rank 8 first), an empty line, the castling, en passant and player lines.
 void write_board_file(std::FILE* file);
+
+// Writes the fourteen settings as one line of numbers.
 void write_settings_line(std::FILE* file);
+
+// Starts a new game and loads the game position from a board file; the game leaves the
+// book. Material and pawn counts are those of the letters read. A file that ends early or
+// whose labelled lines do not match leaves the squares and values not read as the new
+// game set them; nothing is read past the file.
 void read_board_file(std::FILE* file);
+
+// Reads the fourteen settings in the order written; a number that cannot be read leaves its
+// setting and every later one as they were.
 void read_settings_line(std::FILE* file);

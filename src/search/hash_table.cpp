@@ -1,11 +1,11 @@
 // The search table: allocation, store and ordering bonus.
 #include "search/hash_table.h"
 
-#include <cstring>
-#include <new>
-
 #include "board/make_move.h"
 #include "process_state.h"
+
+#include <cstring>
+#include <new>
 
 int allocate_hash_table(HashTable& table, uint32_t entry_count) {
     release_hash_table(table);
@@ -16,7 +16,8 @@ int allocate_hash_table(HashTable& table, uint32_t entry_count) {
     if (block == nullptr) {
         return -1;
     }
-    std::memset(static_cast<void*>(block), 0xFF, static_cast<std::size_t>(entry_count) * sizeof(Move));
+    std::memset(static_cast<void*>(block), 0xFF,
+                static_cast<std::size_t>(entry_count) * sizeof(Move));
     table.entries     = block;
     table.entry_count = entry_count;
     return 0;
@@ -26,4 +27,37 @@ void release_hash_table(HashTable& table) {
     delete[] table.entries;
     table.entries     = nullptr;
     table.entry_count = 0;
+}
+
+Move* hash_entry(const Position& pos) {
+    if (hash_table.entry_count == 0) {
+        return nullptr;
+    }
+    return &hash_table.entries[position_key(pos.board) % hash_table.entry_count];
+}
+
+void hash_store_entry(Move* entry, const Move& move) {
+    if (entry != nullptr && entry->depth <= move.depth) {
+        *entry = move;
+    }
+}
+
+void hash_bonus_entry(const Move* entry, MoveList& list) {
+    if (entry == nullptr) {
+        return;
+    }
+    for (int i = 0; i < list.count; ++i) {
+        if (same_move(list.moves[i], *entry)) {
+            list.moves[i].order_key = static_cast<uint8_t>(list.moves[i].order_key + 20);
+            return;
+        }
+    }
+}
+
+void hash_store(const Position& pos, const Move& move) {
+    hash_store_entry(hash_entry(pos), move);
+}
+
+void hash_bonus(const Position& pos, MoveList& list) {
+    hash_bonus_entry(hash_entry(pos), list);
 }

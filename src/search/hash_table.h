@@ -5,10 +5,10 @@
 // "sethashtable", released at exit.
 #pragma once
 
-#include <cstdint>
-
 #include "board/move.h"
 #include "board/position.h"
+
+#include <cstdint>
 
 constexpr uint32_t DEFAULT_HASH_ENTRIES = 65536;
 
@@ -22,8 +22,18 @@ struct HashTable {
 int allocate_hash_table(HashTable& table, uint32_t entry_count);
 void release_hash_table(HashTable& table);
 
-// Stores `move` in the entry of `pos` unless that entry is deeper.
+// Stores all 12 bytes of `move` in the entry of `pos` unless that entry's depth is greater
+// (an entry of depth 255 from the book import is therefore never replaced by the search).
+// Does nothing when the table has no entries.
 void hash_store(const Position& pos, const Move& move);
 
 // Adds 20 to the key of the first move in `list` that equals the position's entry.
 void hash_bonus(const Position& pos, MoveList& list);
+
+// The entry of `pos` in the process-wide table (its key mod `entry_count`), or nullptr when
+// the table has no entries. The search looks it up once per node and reuses it.
+Move* hash_entry(const Position& pos);
+
+// `hash_store` and `hash_bonus` on an entry found with `hash_entry`; nullptr does nothing.
+void hash_store_entry(Move* entry, const Move& move);
+void hash_bonus_entry(const Move* entry, MoveList& list);
