@@ -16,6 +16,8 @@ struct Move {
 };
 static_assert(sizeof(Move) == 12);
 
+constexpr int8_t NO_PROMOTION = -1;
+
 constexpr int MAX_MOVES = 317;
 
 struct MoveList {

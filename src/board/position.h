@@ -15,9 +15,9 @@ constexpr int8_t BISHOP = 4;
 constexpr int8_t QUEEN  = 5;
 constexpr int8_t KING   = 6;
 
-constexpr uint8_t WHITE_PART = 16;
-constexpr uint8_t BLACK_PART = 32;
-constexpr uint8_t TYPE_MASK  = 15;
+constexpr uint8_t WHITE_PART  = 16;
+constexpr uint8_t BLACK_PART  = 32;
+constexpr uint8_t TYPE_MASK   = 15;
 constexpr uint8_t COLOUR_MASK = 48;
 
 constexpr uint8_t WHITE_PAWN   = 17;
@@ -39,8 +39,12 @@ constexpr int BLACK = 1;
 constexpr int MAX_HISTORY = 100;
 
 // Colour part of side s (0 white, 1 black).
-constexpr uint8_t colour_part(int side) { return static_cast<uint8_t>((side + 1) * 16); }
-constexpr int square_index(int file, int rank) { return file + 8 * rank; }
+constexpr uint8_t colour_part(int side) {
+    return static_cast<uint8_t>((side + 1) * 16);
+}
+constexpr int square_index(int file, int rank) {
+    return file + 8 * rank;
+}
 constexpr bool on_board(int file, int rank) {
     return file >= 0 && file <= 7 && rank >= 0 && rank <= 7;
 }
@@ -110,14 +114,15 @@ struct Position {
         constexpr std::size_t head = offsetof(Position, history);
         constexpr std::size_t tail = offsetof(Position, history_count);
         std::memcpy(static_cast<void*>(this), &other, head);
-        std::memcpy(reinterpret_cast<char*>(this) + tail, reinterpret_cast<const char*>(&other) + tail,
-                    sizeof(Position) - tail);
+        std::memcpy(reinterpret_cast<char*>(this) + tail,
+                    reinterpret_cast<const char*>(&other) + tail, sizeof(Position) - tail);
         int used = other.history_count;
         if (used > 0) {
             if (used > MAX_HISTORY) {
                 used = MAX_HISTORY;
             }
-            std::memcpy(history, other.history, static_cast<std::size_t>(used) * sizeof(HistoryEntry));
+            std::memcpy(history, other.history,
+                        static_cast<std::size_t>(used) * sizeof(HistoryEntry));
         }
     }
 };
@@ -137,3 +142,8 @@ void new_game();
 // Records `pos` as the first entry of its repetition history and sets the fifty-move
 // counter to 0.
 void start_history(Position& pos);
+
+// Consistency of the running state with the board, for debug assertions: each king field
+// names a square holding that king (unless the side has no king at all), the material and pawn
+// counts match a recount of the board, and history_count lies in 0..100.
+bool position_is_consistent(const Position& pos);

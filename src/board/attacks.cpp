@@ -1,0 +1,231 @@
+// Attack and check detection, and the legality test that move generation applies to every
+// move it offers.
+#include "board/attacks.h"
+
+#include <cstring>
+
+using namespace square_tables;
+
+namespace {
+
+inline int type_of(uint8_t code) {
+    return code & TYPE_MASK;
+}
+
+// Walks from `square` in queen direction `d` and reports whether the first piece met is not
+// of `own` colour and has type `a` or `b`.
+inline bool slider_attacks(const uint8_t* board, int square, int d, uint8_t own, int a, int b) {
+    const int delta = DIRECTION_DELTA[d];
+    int s           = square;
+    for (int n = RAY_LENGTH[square][d]; n > 0; --n) {
+        s += delta;
+        const uint8_t piece = board[s];
+        if (piece != EMPTY) {
+            const int type = type_of(piece);
+            return (piece & COLOUR_MASK) != own && (type == a || type == b);
+        }
+    }
+    return false;
+}
+
+// The line test of the cheap legality check: walks from the king through `from` and reports
+// whether the first piece met is an enemy slider of the line's kind. The board is read as if
+// `vacated` were empty and `to` held `moved` (pass -1 for both when the board already shows the
+// move).
+inline int exposed_through(const uint8_t* board, int king, int from, int vacated, int to,
+                           uint8_t moved, uint8_t own) {
+    const int d = LINE_DIRECTION[king][from];
+    if (d < 0) {
+        return 0;
+    }
+    const int delta = DIRECTION_DELTA[d];
+    int s           = king;
+    for (int n = RAY_LENGTH[king][d]; n > 0; --n) {
+        s += delta;
+        uint8_t piece = board[s];
+        if (s == to) {
+            piece = moved;
+        } else if (s == vacated) {
+            continue;
+        }
+        if (piece != EMPTY) {
+            if ((piece & COLOUR_MASK) == own) {
+                return 0;
+            }
+            const int type = type_of(piece);
+            return d >= 4 ? (type == BISHOP || type == QUEEN) : (type == ROOK || type == QUEEN);
+        }
+    }
+    return 0;
+}
+
+inline bool move_on_board(const Move& move) {
+    return on_board(move.from_file, move.from_rank) && on_board(move.to_file, move.to_rank);
+}
+
+}  // namespace
+
+int is_square_attacked_on_board(const uint8_t board[64], int square, int side) {
+    const uint8_t own = colour_part(side);
+    const int file    = square & 7;
+    const int rank    = square >> 3;
+
+    const uint8_t enemy_knight = side == WHITE ? BLACK_KNIGHT : WHITE_KNIGHT;
+    for (const int8_t target : KNIGHT_TARGETS[square]) {
+        if (target >= 0 && board[target] == enemy_knight) {
+            return 1;
+        }
+    }
+
+    if (side == WHITE) {
+        if (rank < 7) {
+            if (file > 0 && board[square + 7] == BLACK_PAWN) {
+                return 1;
+            }
+            if (file < 7 && board[square + 9] == BLACK_PAWN) {
+                return 1;
+            }
+        }
+    } else if (rank > 0) {
+        if (file > 0 && board[square - 9] == WHITE_PAWN) {
+            return 1;
+        }
+        if (file < 7 && board[square - 7] == WHITE_PAWN) {
+            return 1;
+        }
+    }
+
+    for (int d = 0; d < 4; ++d) {
+        if (slider_attacks(board, square, d, own, ROOK, QUEEN)) {
+            return 1;
+        }
+    }
+    for (int d = 4; d < 8; ++d) {
+        if (slider_attacks(board, square, d, own, BISHOP, QUEEN)) {
+            return 1;
+        }
+    }
+
+    const uint8_t enemy_king = side == WHITE ? BLACK_KING : WHITE_KING;
+    for (const int8_t target : KING_TARGETS[square]) {
+        if (target >= 0 && board[target] == enemy_king) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int is_square_attacked(const Position& pos, int file, int rank) {
+    if (!on_board(file, rank)) {
+        return 0;
+    }
+    return is_square_attacked_on_board(pos.board, square_index(file, rank), pos.side_to_move);
+}
+
+int side_to_move_in_check(const Position& pos) {
+    if (pos.side_to_move == WHITE) {
+        return is_square_attacked(pos, pos.white_king_file, pos.white_king_rank);
+    }
+    return is_square_attacked(pos, pos.black_king_file, pos.black_king_rank);
+}
+
+int first_piece_on_ray(const uint8_t board[64], int file, int rank, int file_step, int rank_step,
+                       int side) {
+    if (file_step == 0 && rank_step == 0) {
+        return 0;
+    }
+    for (;;) {
+        file += file_step;
+        rank += rank_step;
+        if (!on_board(file, rank)) {
+            return 0;
+        }
+        const uint8_t piece = board[square_index(file, rank)];
+        if (piece != EMPTY) {
+            return (piece & COLOUR_MASK) != colour_part(side) ? type_of(piece) : 0;
+        }
+    }
+}
+
+int play_on_board(uint8_t board[64], const Move& move, int side, int white_king, int black_king) {
+    if (!move_on_board(move)) {
+        return side == WHITE ? white_king : black_king;
+    }
+    const int from = square_index(move.from_file, move.from_rank);
+    const int to   = square_index(move.to_file, move.to_rank);
+    if (type_of(board[to]) == KING) {
+        // Taking a king changes nothing on the board.
+        return side == WHITE ? white_king : black_king;
+    }
+    const uint8_t piece = board[from];
+    if (type_of(piece) == PAWN) {
+        if (move.from_file != move.to_file && board[to] == EMPTY) {
+            board[square_index(move.to_file, move.from_rank)] = EMPTY;
+            board[to]                                         = piece;
+        } else if (move.to_rank == 0 || move.to_rank == 7) {
+            board[to] = static_cast<uint8_t>(colour_part(side) + move.promotion);
+        } else {
+            board[to] = piece;
+        }
+        board[from] = EMPTY;
+        return side == WHITE ? white_king : black_king;
+    }
+    if (type_of(piece) == KING) {
+        if (piece == WHITE_KING) {
+            white_king = to;
+        } else if (piece == BLACK_KING) {
+            black_king = to;
+        }
+        if (move.from_file == 4 && (move.to_file == 6 || move.to_file == 2)) {
+            const int rook_from = square_index(move.to_file == 6 ? 7 : 0, move.from_rank);
+            const int rook_to   = square_index(move.to_file == 6 ? 5 : 3, move.to_rank);
+            const uint8_t rook  = board[rook_from];
+            board[to]           = piece;
+            board[rook_to]      = rook;
+            board[from]         = EMPTY;
+            board[rook_from]    = EMPTY;
+            return side == WHITE ? white_king : black_king;
+        }
+    }
+    board[to]   = piece;
+    board[from] = EMPTY;
+    return side == WHITE ? white_king : black_king;
+}
+
+int move_exposes_king(const Position& pos, const Move& move, int in_check, int king_move) {
+    if (!move_on_board(move)) {
+        return 1;
+    }
+    const int side       = pos.side_to_move;
+    const uint8_t own    = colour_part(side);
+    const int from       = square_index(move.from_file, move.from_rank);
+    const int to         = square_index(move.to_file, move.to_rank);
+    const uint8_t piece  = pos.board[from];
+    const uint8_t taken  = pos.board[to];
+    const int white_king = square_index(pos.white_king_file, pos.white_king_rank);
+    const int black_king = square_index(pos.black_king_file, pos.black_king_rank);
+    const bool en_passant =
+        type_of(piece) == PAWN && move.from_file != move.to_file && taken == EMPTY;
+
+    // Ordinary case: no king involved and no third square changed, so the line test runs on
+    // the board as it stands, reading `from` as empty and `to` as holding the moved piece.
+    if (!in_check && !king_move && !en_passant && type_of(piece) != KING &&
+        type_of(taken) != KING) {
+        uint8_t moved = piece;
+        if (type_of(piece) == PAWN && (move.to_rank == 0 || move.to_rank == 7)) {
+            moved = static_cast<uint8_t>(own + move.promotion);
+        }
+        const int king = side == WHITE ? white_king : black_king;
+        return exposed_through(pos.board, king, from, from, to, moved, own);
+    }
+
+    uint8_t scratch[64];
+    std::memcpy(scratch, pos.board, sizeof scratch);
+    const int king = play_on_board(scratch, move, side, white_king, black_king);
+    if (in_check || king_move || en_passant) {
+        // Taking the pawn en passant empties a third square, which may open a line to the
+        // king that the test through the square left would not see.
+        return is_square_attacked_on_board(scratch, king, side);
+    }
+    return exposed_through(scratch, king, from, -1, -1, EMPTY, own);
+}

@@ -1,0 +1,369 @@
+// Move generation: legal, pseudo-legal and capture lists with ordering keys. The squares are
+// visited a1..h8 and each piece's moves come in a fixed order, with fixed points at which
+// stop-at-first and the king-capture stop may end the list; the search's node counts depend on
+// that order.
+#include "board/move_generation.h"
+
+#include "board/attacks.h"
+
+#include <cstring>
+
+using namespace square_tables;
+
+namespace {
+
+// Ordering value of a captured piece, by type: pawn 1, rook 5, knight 3, bishop 3, queen 9,
+// king 60 (a king can be taken only in pseudo-legal lists).
+constexpr uint8_t CAPTURE_VALUE[16] = {0, 1, 5, 3, 3, 9, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
+// Promotions in the order they are listed, with their gain over the pawn.
+constexpr int8_t PROMOTION_TYPES[4] = {QUEEN, KNIGHT, ROOK, BISHOP};
+constexpr uint8_t PROMOTION_GAIN[4] = {8, 2, 4, 2};
+
+// How a move is tested for legality outside pseudo-legal mode.
+enum class Check { None, Line, King };
+
+struct Generator {
+    const Position& pos;
+    MoveList& list;
+    const uint8_t* board;
+    int side;
+    uint8_t own;
+    uint8_t enemy;
+    int in_check;
+    int stop_at_first;
+    int captures_only;
+    int pseudo_legal;
+    int king_square;
+    bool king_seen;
+
+    // The checkpoint: true when generation ends here.
+    bool stop() const { return (stop_at_first && list.count > 0) || (pseudo_legal && king_seen); }
+
+    // The test a non-king piece on `from` needs: when the mover is not in check, only a piece
+    // on a line with its king can uncover it.
+    Check line_check(int from) const {
+        if (pseudo_legal) {
+            return Check::None;
+        }
+        return in_check || LINE_DIRECTION[king_square][from] >= 0 ? Check::Line : Check::None;
+    }
+
+    void add(int from, int to, int8_t promotion, int key, uint8_t captured, Check check) {
+        if (list.count >= MAX_MOVES) {
+            return;  // only a contrived set-up could get here
+        }
+        Move& move     = list.moves[list.count];
+        move.from_file = static_cast<int8_t>(from & 7);
+        move.from_rank = static_cast<int8_t>(from >> 3);
+        move.to_file   = static_cast<int8_t>(to & 7);
+        move.to_rank   = static_cast<int8_t>(to >> 3);
+        move.promotion = promotion;
+        move.order_key = static_cast<uint8_t>(key);
+        if ((captured & TYPE_MASK) == KING) {
+            king_seen = true;
+        }
+        if (pseudo_legal || check == Check::None ||
+            !move_exposes_king(pos, move, in_check, check == Check::King)) {
+            ++list.count;
+        }
+    }
+
+    void add_promotions(int from, int to, uint8_t captured, Check check) {
+        const int value = CAPTURE_VALUE[captured & TYPE_MASK];
+        for (int i = 0; i < 4; ++i) {
+            add(from, to, PROMOTION_TYPES[i], PROMOTION_GAIN[i] + value, captured, check);
+        }
+    }
+
+    bool white_pawn(int from);
+    bool black_pawn(int from);
+    bool knight(int from);
+    bool slider(int from, int first_direction, int last_direction);
+    bool king(int from);
+    bool castle(int rank, int right);
+};
+
+bool Generator::white_pawn(int from) {
+    const int file    = from & 7;
+    const int rank    = from >> 3;
+    const Check check = line_check(from);
+    if (!captures_only && rank + 1 <= 6 && board[from + 8] == EMPTY) {
+        add(from, from + 8, NO_PROMOTION, 0, EMPTY, check);
+    }
+    if (stop()) {
+        return true;
+    }
+    if (!captures_only && rank == 1 && board[from + 8] == EMPTY && board[from + 16] == EMPTY) {
+        add(from, from + 16, NO_PROMOTION, 0, EMPTY, check);
+    }
+    if (rank + 1 <= 6) {
+        if (file > 0 && (board[from + 7] & COLOUR_MASK) == BLACK_PART) {
+            add(from, from + 7, NO_PROMOTION, CAPTURE_VALUE[board[from + 7] & TYPE_MASK],
+                board[from + 7], check);
+        }
+        if (file < 7 && (board[from + 9] & COLOUR_MASK) == BLACK_PART) {
+            add(from, from + 9, NO_PROMOTION, CAPTURE_VALUE[board[from + 9] & TYPE_MASK],
+                board[from + 9], check);
+        }
+    }
+    if (stop()) {
+        return true;
+    }
+    if (rank == 4) {
+        // En passant empties a third square, so it always takes the full test.
+        const Check ep_check = pseudo_legal ? Check::None : Check::Line;
+        if (file > 0 && pos.en_passant_file == file - 1) {
+            add(from, from + 7, NO_PROMOTION, CAPTURE_VALUE[board[from - 1] & TYPE_MASK],
+                board[from - 1], ep_check);
+        }
+        if (file < 7 && pos.en_passant_file == file + 1) {
+            add(from, from + 9, NO_PROMOTION, CAPTURE_VALUE[board[from + 1] & TYPE_MASK],
+                board[from + 1], ep_check);
+        }
+    }
+    if (rank == 6) {
+        if (board[from + 8] == EMPTY) {
+            add_promotions(from, from + 8, EMPTY, check);
+        }
+        if (file > 0 && (board[from + 7] & COLOUR_MASK) == BLACK_PART) {
+            add_promotions(from, from + 7, board[from + 7], check);
+        }
+        if (file < 7 && (board[from + 9] & COLOUR_MASK) == BLACK_PART) {
+            add_promotions(from, from + 9, board[from + 9], check);
+        }
+    }
+    return stop();
+}
+
+bool Generator::black_pawn(int from) {
+    const int file    = from & 7;
+    const int rank    = from >> 3;
+    const Check check = line_check(from);
+    if (!captures_only && rank - 1 >= 1 && board[from - 8] == EMPTY) {
+        add(from, from - 8, NO_PROMOTION, 0, EMPTY, check);
+    }
+    if (stop()) {
+        return true;
+    }
+    if (!captures_only && rank == 6 && board[from - 8] == EMPTY && board[from - 16] == EMPTY) {
+        add(from, from - 16, NO_PROMOTION, 0, EMPTY, check);
+    }
+    if (rank - 1 >= 1) {
+        if (file > 0 && (board[from - 9] & COLOUR_MASK) == WHITE_PART) {
+            add(from, from - 9, NO_PROMOTION, CAPTURE_VALUE[board[from - 9] & TYPE_MASK],
+                board[from - 9], check);
+        }
+        if (file < 7 && (board[from - 7] & COLOUR_MASK) == WHITE_PART) {
+            add(from, from - 7, NO_PROMOTION, CAPTURE_VALUE[board[from - 7] & TYPE_MASK],
+                board[from - 7], check);
+        }
+    }
+    if (stop()) {
+        return true;
+    }
+    if (rank == 3) {
+        const Check ep_check = pseudo_legal ? Check::None : Check::Line;
+        if (file > 0 && pos.en_passant_file == file - 1) {
+            add(from, from - 9, NO_PROMOTION, CAPTURE_VALUE[board[from - 1] & TYPE_MASK],
+                board[from - 1], ep_check);
+        }
+        if (file < 7 && pos.en_passant_file == file + 1) {
+            add(from, from - 7, NO_PROMOTION, CAPTURE_VALUE[board[from + 1] & TYPE_MASK],
+                board[from + 1], ep_check);
+        }
+    }
+    if (rank == 1) {
+        if (board[from - 8] == EMPTY) {
+            add_promotions(from, from - 8, EMPTY, check);
+        }
+        if (file > 0 && (board[from - 9] & COLOUR_MASK) == WHITE_PART) {
+            add_promotions(from, from - 9, board[from - 9], check);
+        }
+        if (file < 7 && (board[from - 7] & COLOUR_MASK) == WHITE_PART) {
+            add_promotions(from, from - 7, board[from - 7], check);
+        }
+    }
+    return stop();
+}
+
+bool Generator::knight(int from) {
+    const Check check = line_check(from);
+    for (const int8_t to : KNIGHT_TARGETS[from]) {
+        if (to < 0) {
+            continue;
+        }
+        const uint8_t target = board[to];
+        if (target == EMPTY) {
+            if (!captures_only) {
+                add(from, to, NO_PROMOTION, 0, EMPTY, check);
+            }
+        } else if ((target & COLOUR_MASK) == enemy) {
+            add(from, to, NO_PROMOTION, CAPTURE_VALUE[target & TYPE_MASK], target, check);
+        }
+        if (stop()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Generator::slider(int from, int first_direction, int last_direction) {
+    const Check check = line_check(from);
+    for (int d = first_direction; d <= last_direction; ++d) {
+        const int delta = DIRECTION_DELTA[d];
+        int to          = from;
+        for (int n = RAY_LENGTH[from][d]; n > 0; --n) {
+            to += delta;
+            const uint8_t target = board[to];
+            if (target == EMPTY) {
+                if (!captures_only) {
+                    add(from, to, NO_PROMOTION, 0, EMPTY, check);
+                    if (stop_at_first && list.count > 0) {
+                        break;
+                    }
+                }
+                continue;
+            }
+            if ((target & COLOUR_MASK) == enemy) {
+                add(from, to, NO_PROMOTION, CAPTURE_VALUE[target & TYPE_MASK], target, check);
+            }
+            break;
+        }
+        if (stop()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Castling to the right (right 1) or left (right 0) on `rank`: the flag, the empty squares
+// between king and rook, the side's own rook in the corner, the square passed over not
+// attacked, and outside pseudo-legal mode the landing square not attacked after the move.
+bool Generator::castle(int rank, int right) {
+    const int base     = rank * 8;
+    const uint8_t rook = static_cast<uint8_t>(own | ROOK);
+    const uint8_t flag = side == WHITE ? (right ? pos.white_castle_right : pos.white_castle_left)
+                                       : (right ? pos.black_castle_right : pos.black_castle_left);
+    const int passed   = base + (right ? 5 : 3);
+    const int landing  = base + (right ? 6 : 2);
+    const bool clear_way =
+        right ? board[base + 5] == EMPTY && board[base + 6] == EMPTY
+              : board[base + 3] == EMPTY && board[base + 2] == EMPTY && board[base + 1] == EMPTY;
+    if (flag != 1 || !clear_way || board[base + (right ? 7 : 0)] != rook ||
+        is_square_attacked_on_board(board, passed, side)) {
+        return false;
+    }
+    if (list.count >= MAX_MOVES) {
+        return false;
+    }
+    Move& move     = list.moves[list.count];
+    move.from_file = 4;
+    move.from_rank = static_cast<int8_t>(rank);
+    move.to_file   = static_cast<int8_t>(landing & 7);
+    move.to_rank   = static_cast<int8_t>(rank);
+    move.promotion = NO_PROMOTION;
+    move.order_key = 0;
+    if (pseudo_legal) {
+        ++list.count;
+        return true;
+    }
+    uint8_t scratch[64];
+    std::memcpy(scratch, board, sizeof scratch);
+    play_on_board(scratch, move, side, square_index(pos.white_king_file, pos.white_king_rank),
+                  square_index(pos.black_king_file, pos.black_king_rank));
+    if (!is_square_attacked_on_board(scratch, landing, side)) {
+        ++list.count;
+        return true;
+    }
+    return false;
+}
+
+bool Generator::king(int from) {
+    const Check check = pseudo_legal ? Check::None : Check::King;
+    for (const int8_t to : KING_TARGETS[from]) {
+        if (to < 0) {
+            continue;
+        }
+        const uint8_t target = board[to];
+        if (target == EMPTY) {
+            if (!captures_only) {
+                add(from, to, NO_PROMOTION, 0, EMPTY, check);
+            }
+        } else if ((target & COLOUR_MASK) == enemy) {
+            add(from, to, NO_PROMOTION, CAPTURE_VALUE[target & TYPE_MASK], target, check);
+        }
+        if (stop()) {
+            return true;
+        }
+    }
+    if (!captures_only && in_check == 0) {
+        const int rank = side == WHITE ? 0 : 7;
+        castle(rank, 1);
+        castle(rank, 0);
+        return stop();
+    }
+    return false;
+}
+
+}  // namespace
+
+int generate_moves(const Position& pos, MoveList& list, int in_check, int stop_at_first,
+                   int captures_only, int pseudo_legal) {
+    list.count = 0;
+    if (pos.king_captured || pos.game_over) {
+        return 0;
+    }
+    if (in_check == -1) {
+        in_check = side_to_move_in_check(pos);
+    }
+    const int side        = pos.side_to_move == WHITE ? WHITE : BLACK;
+    const int king_square = side == WHITE ? square_index(pos.white_king_file, pos.white_king_rank)
+                                          : square_index(pos.black_king_file, pos.black_king_rank);
+    Generator gen{pos,
+                  list,
+                  pos.board,
+                  side,
+                  colour_part(side),
+                  static_cast<uint8_t>(colour_part(side) ^ COLOUR_MASK),
+                  in_check,
+                  stop_at_first,
+                  captures_only,
+                  pseudo_legal,
+                  king_square & 63,
+                  false};
+
+    for (int square = 0; square < 64; ++square) {
+        const uint8_t piece = pos.board[square];
+        if (piece == EMPTY || (piece & COLOUR_MASK) != gen.own) {
+            continue;
+        }
+        bool done = false;
+        switch (piece & TYPE_MASK) {
+        case PAWN:
+            done = side == WHITE ? gen.white_pawn(square) : gen.black_pawn(square);
+            break;
+        case KNIGHT:
+            done = gen.knight(square);
+            break;
+        case BISHOP:
+            done = gen.slider(square, 4, 7);
+            break;
+        case ROOK:
+            done = gen.slider(square, 0, 3);
+            break;
+        case QUEEN:
+            done = gen.slider(square, 0, 7);
+            break;
+        case KING:
+            done = gen.king(square);
+            break;
+        default:
+            break;
+        }
+        if (done) {
+            return in_check;
+        }
+    }
+    return in_check;
+}

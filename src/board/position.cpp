@@ -1,0 +1,127 @@
+// The position record: clearing, the initial position, the new-game procedure and the start
+// of the repetition history.
+#include "board/position.h"
+
+#include "board/make_move.h"
+#include "book/book_lookup.h"
+#include "process_state.h"
+
+namespace {
+
+// clang-format off
+constexpr uint8_t BACK_RANK[8] = {WHITE_ROOK, WHITE_KNIGHT, WHITE_BISHOP, WHITE_QUEEN,
+                                  WHITE_KING, WHITE_BISHOP, WHITE_KNIGHT, WHITE_ROOK};
+// clang-format on
+
+constexpr int piece_material(int type) {
+    switch (type) {
+    case PAWN:
+        return 1;
+    case KNIGHT:
+    case BISHOP:
+        return 3;
+    case ROOK:
+        return 5;
+    case QUEEN:
+        return 9;
+    default:
+        return 0;
+    }
+}
+
+bool king_in_place(const Position& pos, uint8_t king, int file, int rank) {
+    if (on_board(file, rank) && pos.board[square_index(file, rank)] == king) {
+        return true;
+    }
+    for (const uint8_t code : pos.board) {
+        if (code == king) {
+            return false;
+        }
+    }
+    return true;  // a set-up without this king: nothing to compare
+}
+
+}  // namespace
+
+void clear_position(Position& pos) {
+    std::memset(static_cast<void*>(&pos), 0, sizeof pos);
+}
+
+void set_initial_position(Position& pos) {
+    clear_position(pos);
+    for (int file = 0; file < 8; ++file) {
+        pos.board[square_index(file, 0)] = BACK_RANK[file];
+        pos.board[square_index(file, 1)] = WHITE_PAWN;
+        pos.board[square_index(file, 6)] = BLACK_PAWN;
+        pos.board[square_index(file, 7)] =
+            static_cast<uint8_t>(BACK_RANK[file] - WHITE_PART + BLACK_PART);
+    }
+    pos.white_material     = 39;
+    pos.black_material     = 39;
+    pos.white_pawns        = 8;
+    pos.black_pawns        = 8;
+    pos.white_king_file    = 4;
+    pos.white_king_rank    = 0;
+    pos.black_king_file    = 4;
+    pos.black_king_rank    = 7;
+    pos.white_castle_right = 1;
+    pos.white_castle_left  = 1;
+    pos.black_castle_right = 1;
+    pos.black_castle_left  = 1;
+    pos.en_passant_file    = -1;
+    pos.game_over          = 0;
+    pos.side_to_move       = WHITE;
+}
+
+void new_game() {
+    set_initial_position(game_position);
+
+    engine_settings.engine_moves = 0;
+    engine_settings.time_used    = 0;
+    engine_settings.last_depth   = 0;
+    if (emotion_random == 1) {
+        engine_settings.emotion = random_next(random_generator) % 4;
+    }
+
+    clear_undo_history();
+
+    reset_book_ranges();
+    out_of_book = 0;
+    book_stale  = 0;
+    book_force  = 0;
+
+    clear_game_text(game_move_text);
+}
+
+void start_history(Position& pos) {
+    // The entry records the side that "made the move" into the set-up position, as entries
+    // written after moves do.
+    pos.side_to_move = static_cast<uint8_t>(pos.side_to_move ^ 1);
+    record_after_move(pos, 0);
+    pos.side_to_move       = static_cast<uint8_t>(pos.side_to_move ^ 1);
+    pos.fifty_move_counter = 0;
+}
+
+bool position_is_consistent(const Position& pos) {
+    if (!king_in_place(pos, WHITE_KING, pos.white_king_file, pos.white_king_rank) ||
+        !king_in_place(pos, BLACK_KING, pos.black_king_file, pos.black_king_rank)) {
+        return false;
+    }
+    int material[2] = {0, 0};
+    int pawns[2]    = {0, 0};
+    for (const uint8_t code : pos.board) {
+        const int colour = code & COLOUR_MASK;
+        if (colour != WHITE_PART && colour != BLACK_PART) {
+            continue;
+        }
+        const int side = colour == WHITE_PART ? WHITE : BLACK;
+        material[side] += piece_material(code & TYPE_MASK);
+        pawns[side] += (code & TYPE_MASK) == PAWN ? 1 : 0;
+    }
+    // The counts are single bytes; a set-up with many queens wraps them, consistently.
+    return pos.white_material == static_cast<int8_t>(material[WHITE]) &&
+           pos.black_material == static_cast<int8_t>(material[BLACK]) &&
+           pos.white_pawns == static_cast<int8_t>(pawns[WHITE]) &&
+           pos.black_pawns == static_cast<int8_t>(pawns[BLACK]) && pos.history_count >= 0 &&
+           pos.history_count <= MAX_HISTORY;
+}
