@@ -12,22 +12,6 @@ inline int type_of(uint8_t code) {
     return code & TYPE_MASK;
 }
 
-// Walks from `square` in queen direction `d` and reports whether the first piece met is not
-// of `own` colour and has type `a` or `b`.
-inline bool slider_attacks(const uint8_t* board, int square, int d, uint8_t own, int a, int b) {
-    const int delta = DIRECTION_DELTA[d];
-    int s           = square;
-    for (int n = RAY_LENGTH[square][d]; n > 0; --n) {
-        s += delta;
-        const uint8_t piece = board[s];
-        if (piece != EMPTY) {
-            const int type = type_of(piece);
-            return (piece & COLOUR_MASK) != own && (type == a || type == b);
-        }
-    }
-    return false;
-}
-
 // The line test of the cheap legality check: walks from the king through `from` and reports
 // whether the first piece met is an enemy slider of the line's kind. The board is read as if
 // `vacated` were empty and `to` held `moved` (pass -1 for both when the board already shows the
@@ -66,53 +50,7 @@ inline bool move_on_board(const Move& move) {
 }  // namespace
 
 int is_square_attacked_on_board(const uint8_t board[64], int square, int side) {
-    const uint8_t own = colour_part(side);
-    const int file    = square & 7;
-    const int rank    = square >> 3;
-
-    const uint8_t enemy_knight = side == WHITE ? BLACK_KNIGHT : WHITE_KNIGHT;
-    for (const int8_t target : KNIGHT_TARGETS[square]) {
-        if (target >= 0 && board[target] == enemy_knight) {
-            return 1;
-        }
-    }
-
-    if (side == WHITE) {
-        if (rank < 7) {
-            if (file > 0 && board[square + 7] == BLACK_PAWN) {
-                return 1;
-            }
-            if (file < 7 && board[square + 9] == BLACK_PAWN) {
-                return 1;
-            }
-        }
-    } else if (rank > 0) {
-        if (file > 0 && board[square - 9] == WHITE_PAWN) {
-            return 1;
-        }
-        if (file < 7 && board[square - 7] == WHITE_PAWN) {
-            return 1;
-        }
-    }
-
-    for (int d = 0; d < 4; ++d) {
-        if (slider_attacks(board, square, d, own, ROOK, QUEEN)) {
-            return 1;
-        }
-    }
-    for (int d = 4; d < 8; ++d) {
-        if (slider_attacks(board, square, d, own, BISHOP, QUEEN)) {
-            return 1;
-        }
-    }
-
-    const uint8_t enemy_king = side == WHITE ? BLACK_KING : WHITE_KING;
-    for (const int8_t target : KING_TARGETS[square]) {
-        if (target >= 0 && board[target] == enemy_king) {
-            return 1;
-        }
-    }
-    return 0;
+    return is_square_attacked_ignoring(board, square, side, -1);
 }
 
 int is_square_attacked(const Position& pos, int file, int rank) {

@@ -113,6 +113,56 @@ int move_exposes_king(const Position& pos, const Move& move, int in_check, int k
 // (0..63). The same answer as is_square_attacked on a position with that board and side.
 int is_square_attacked_on_board(const uint8_t board[64], int square, int side);
 
+// The same test with the board read as if `vacated` (a square of `side`'s own, or -1) were
+// empty: a king stepping away from `vacated` must not shield its new square from a line
+// through its old one. Inline because move generation runs it for every king step.
+inline int is_square_attacked_ignoring(const uint8_t board[64], int square, int side, int vacated) {
+    using namespace square_tables;
+    const uint8_t own  = colour_part(side);
+    const int file     = square & 7;
+    const int rank     = square >> 3;
+    const uint8_t mask = TYPE_MASK;
+
+    const uint8_t enemy_knight = side == WHITE ? BLACK_KNIGHT : WHITE_KNIGHT;
+    for (const int8_t target : KNIGHT_TARGETS[square]) {
+        if (target >= 0 && board[target] == enemy_knight) {
+            return 1;
+        }
+    }
+    if (side == WHITE) {
+        if (rank < 7 && ((file > 0 && board[square + 7] == BLACK_PAWN) ||
+                         (file < 7 && board[square + 9] == BLACK_PAWN))) {
+            return 1;
+        }
+    } else if (rank > 0 && ((file > 0 && board[square - 9] == WHITE_PAWN) ||
+                            (file < 7 && board[square - 7] == WHITE_PAWN))) {
+        return 1;
+    }
+    for (int d = 0; d < 8; ++d) {
+        const int delta  = DIRECTION_DELTA[d];
+        const int slider = d < 4 ? ROOK : BISHOP;
+        int s            = square;
+        for (int n = RAY_LENGTH[square][d]; n > 0; --n) {
+            s += delta;
+            const uint8_t piece = board[s];
+            if (piece != EMPTY && s != vacated) {
+                const int type = piece & mask;
+                if ((piece & COLOUR_MASK) != own && (type == slider || type == QUEEN)) {
+                    return 1;
+                }
+                break;
+            }
+        }
+    }
+    const uint8_t enemy_king = side == WHITE ? BLACK_KING : WHITE_KING;
+    for (const int8_t target : KING_TARGETS[square]) {
+        if (target >= 0 && board[target] == enemy_king) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
 // The board effects of a quiet make_move for the mover `side`: plays `move` on `board` and
 // returns the mover's king square (0..63) afterwards, given the two king squares before it.
 // Nothing else of a position is involved, so legality tests need only a 64-byte scratch board.

@@ -6,6 +6,7 @@
 
 #include "board/attacks.h"
 
+#include <bit>
 #include <cstring>
 
 using namespace square_tables;
@@ -20,8 +21,15 @@ constexpr uint8_t CAPTURE_VALUE[16] = {0, 1, 5, 3, 3, 9, 60, 0, 0, 0, 0, 0, 0, 0
 constexpr int8_t PROMOTION_TYPES[4] = {QUEEN, KNIGHT, ROOK, BISHOP};
 constexpr uint8_t PROMOTION_GAIN[4] = {8, 2, 4, 2};
 
-// How a move is tested for legality outside pseudo-legal mode.
-enum class Check { None, Line, King };
+// How a move is tested for legality outside pseudo-legal mode: not at all, against the pin
+// found for the moving piece, by the full test of a move made in check, or as a king step.
+enum class Check { None, Pin, Full, King };
+
+inline int distance(int a, int b) {
+    const int files = (a & 7) > (b & 7) ? (a & 7) - (b & 7) : (b & 7) - (a & 7);
+    const int ranks = (a >> 3) > (b >> 3) ? (a >> 3) - (b >> 3) : (b >> 3) - (a >> 3);
+    return files > ranks ? files : ranks;
+}
 
 struct Generator {
     const Position& pos;
@@ -36,17 +44,70 @@ struct Generator {
     int pseudo_legal;
     int king_square;
     bool king_seen;
+    // The pin of the piece being generated: the line from the king through it, and how far
+    // from the king the pinning piece stands.
+    int pin_direction;
+    int pin_distance;
 
     // The checkpoint: true when generation ends here.
     bool stop() const { return (stop_at_first && list.count > 0) || (pseudo_legal && king_seen); }
 
-    // The test a non-king piece on `from` needs: when the mover is not in check, only a piece
-    // on a line with its king can uncover it.
-    Check line_check(int from) const {
+    // The test a non-king piece on `from` needs. Out of check only a discovered attack along
+    // the line from the king through `from` can expose the king: the first piece met on that
+    // line beyond `from` (or before it) decides, once for all the piece's moves. A move that
+    // stays on the line up to that piece keeps the king covered; any other move uncovers it
+    // when the piece is an enemy slider of the line's kind.
+    Check line_check(int from) {
         if (pseudo_legal) {
             return Check::None;
         }
-        return in_check || LINE_DIRECTION[king_square][from] >= 0 ? Check::Line : Check::None;
+        if (in_check) {
+            return Check::Full;
+        }
+        const int d = LINE_DIRECTION[king_square][from];
+        if (d < 0) {
+            return Check::None;
+        }
+        const int delta = DIRECTION_DELTA[d];
+        int square      = king_square;
+        const int steps = RAY_LENGTH[king_square][d];
+        for (int n = 1; n <= steps; ++n) {
+            square += delta;
+            const uint8_t piece = board[square];
+            if (square == from || piece == EMPTY) {
+                continue;
+            }
+            const int type = piece & TYPE_MASK;
+            if ((piece & COLOUR_MASK) == own ||
+                !(type == QUEEN || type == (d < 4 ? ROOK : BISHOP))) {
+                return Check::None;
+            }
+            pin_direction = d;
+            pin_distance  = n;
+            return Check::Pin;
+        }
+        return Check::None;
+    }
+
+    bool is_legal(const Move& move, int from, int to, uint8_t captured, Check check) const {
+        switch (check) {
+        case Check::None:
+            return true;
+        case Check::Pin:
+            if ((captured & TYPE_MASK) == KING) {
+                break;  // taking a king leaves the board as it was: the general test
+            }
+            return LINE_DIRECTION[king_square][to] == pin_direction &&
+                   distance(king_square, to) <= pin_distance;
+        case Check::King:
+            if ((captured & TYPE_MASK) == KING) {
+                return !move_exposes_king(pos, move, in_check, 1);
+            }
+            return !is_square_attacked_ignoring(board, to, side, from);
+        case Check::Full:
+            break;
+        }
+        return !move_exposes_king(pos, move, in_check, 0);
     }
 
     void add(int from, int to, int8_t promotion, int key, uint8_t captured, Check check) {
@@ -63,8 +124,7 @@ struct Generator {
         if ((captured & TYPE_MASK) == KING) {
             king_seen = true;
         }
-        if (pseudo_legal || check == Check::None ||
-            !move_exposes_king(pos, move, in_check, check == Check::King)) {
+        if (is_legal(move, from, to, captured, check)) {
             ++list.count;
         }
     }
@@ -112,7 +172,7 @@ bool Generator::white_pawn(int from) {
     }
     if (rank == 4) {
         // En passant empties a third square, so it always takes the full test.
-        const Check ep_check = pseudo_legal ? Check::None : Check::Line;
+        const Check ep_check = pseudo_legal ? Check::None : Check::Full;
         if (file > 0 && pos.en_passant_file == file - 1) {
             add(from, from + 7, NO_PROMOTION, CAPTURE_VALUE[board[from - 1] & TYPE_MASK],
                 board[from - 1], ep_check);
@@ -163,7 +223,7 @@ bool Generator::black_pawn(int from) {
         return true;
     }
     if (rank == 3) {
-        const Check ep_check = pseudo_legal ? Check::None : Check::Line;
+        const Check ep_check = pseudo_legal ? Check::None : Check::Full;
         if (file > 0 && pos.en_passant_file == file - 1) {
             add(from, from - 9, NO_PROMOTION, CAPTURE_VALUE[board[from - 1] & TYPE_MASK],
                 board[from - 1], ep_check);
@@ -331,38 +391,50 @@ int generate_moves(const Position& pos, MoveList& list, int in_check, int stop_a
                   captures_only,
                   pseudo_legal,
                   king_square & 63,
-                  false};
+                  false,
+                  -1,
+                  0};
 
-    for (int square = 0; square < 64; ++square) {
-        const uint8_t piece = pos.board[square];
-        if (piece == EMPTY || (piece & COLOUR_MASK) != gen.own) {
-            continue;
-        }
-        bool done = false;
-        switch (piece & TYPE_MASK) {
-        case PAWN:
-            done = side == WHITE ? gen.white_pawn(square) : gen.black_pawn(square);
-            break;
-        case KNIGHT:
-            done = gen.knight(square);
-            break;
-        case BISHOP:
-            done = gen.slider(square, 4, 7);
-            break;
-        case ROOK:
-            done = gen.slider(square, 0, 3);
-            break;
-        case QUEEN:
-            done = gen.slider(square, 0, 7);
-            break;
-        case KING:
-            done = gen.king(square);
-            break;
-        default:
-            break;
-        }
-        if (done) {
-            return in_check;
+    // Eight squares at a time: the bytes whose colour part is the side's are found at once,
+    // then visited in square order.
+    constexpr uint64_t ONES    = 0x0101010101010101ULL;
+    constexpr uint64_t LOW7    = 0x7F7F7F7F7F7F7F7FULL;
+    const uint64_t colour_bits = static_cast<uint64_t>(COLOUR_MASK) * ONES;
+    const uint64_t own_bits    = static_cast<uint64_t>(gen.own) * ONES;
+    for (int base = 0; base < 64; base += 8) {
+        uint64_t word;
+        std::memcpy(&word, pos.board + base, sizeof word);
+        const uint64_t differs = (word & colour_bits) ^ own_bits;
+        uint64_t matches       = ~(((differs & LOW7) + LOW7) | differs | LOW7);
+        while (matches != 0) {
+            const int square = base + (std::countr_zero(matches) >> 3);
+            matches &= matches - 1;
+            bool done = false;
+            switch (pos.board[square] & TYPE_MASK) {
+            case PAWN:
+                done = side == WHITE ? gen.white_pawn(square) : gen.black_pawn(square);
+                break;
+            case KNIGHT:
+                done = gen.knight(square);
+                break;
+            case BISHOP:
+                done = gen.slider(square, 4, 7);
+                break;
+            case ROOK:
+                done = gen.slider(square, 0, 3);
+                break;
+            case QUEEN:
+                done = gen.slider(square, 0, 7);
+                break;
+            case KING:
+                done = gen.king(square);
+                break;
+            default:
+                break;
+            }
+            if (done) {
+                return in_check;
+            }
         }
     }
     return in_check;
