@@ -1,0 +1,16 @@
+# The protocol session: the built engine driven through pipes as xboard drives it, checked
+# by a rules implementation of its own (tests/protocol). Needs python3, nothing else.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+    set(PROTOCOL_DIR ${CMAKE_CURRENT_LIST_DIR}/../protocol)
+    add_test(NAME protocol_rules_perft
+             COMMAND ${Python3_EXECUTABLE} ${PROTOCOL_DIR}/chess_rules.py)
+    add_test(NAME protocol_xboard_session
+             COMMAND ${Python3_EXECUTABLE} ${PROTOCOL_DIR}/xboard_session.py
+                     $<TARGET_FILE:quodrel> --book ${PROJECT_SOURCE_DIR}/data/quodrelmasters.book)
+    set_tests_properties(protocol_rules_perft PROPERTIES TIMEOUT 120)
+    set_tests_properties(protocol_xboard_session PROPERTIES TIMEOUT 600
+                         DEPENDS protocol_rules_perft)
+else()
+    message(STATUS "python3 not found: the protocol session test is not registered")
+endif()

@@ -1,0 +1,507 @@
+#!/usr/bin/env python3
+"""Drives the engine through pipes the way xboard drives an engine that announces only
+myname, sigint=0, setboard=1 and done=1, and checks every line the engine writes.
+
+Usage: xboard_session.py ENGINE [--book FILE] [--keep]
+
+The engine runs in a fresh temporary directory (holding a copy of the book, when one is
+given). One engine process plays every game, as under xboard. Checks:
+  - start-up output holds no line that xboard would take for a command, an error or a
+    failed start;
+  - the handshake prints exactly the four feature lines;
+  - every "move" is legal (tests/protocol/chess_rules.py, an implementation of its own)
+    and comes only when the engine is to move, within the clock of "level 40 5 0";
+  - results are announced only when true, and a mate or stalemate that the engine's own
+    move or the opponent's move brings about is announced;
+  - "Unknown command" comes exactly once for every word the engine does not know, and
+    "Illegal move: " only for moves that are illegal;
+  - nothing else is printed in xboard mode; "quit" ends the process with status 0 and
+    nothing on standard error.
+
+Most games send "sd 2" after "level", as xboard does when started with -sd 2: it keeps the
+engine's thinking to milliseconds so the test stays quick under the sanitizers. One game
+without it checks the engine's own time allotment under "level 40 5 0".
+"""
+
+import argparse
+import os
+import queue
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from chess_rules import Board, START_FEN  # noqa: E402
+
+FEATURES = [
+    'feature myname="Quodrel 1.20 by Velmorin"',
+    "feature sigint=0",
+    "feature setboard=1",
+    "feature done=1",
+]
+RESULT_LINES = {
+    "1/2-1/2 {Draw by triple repetition}": ("1/2-1/2", "repetition"),
+    "1/2-1/2 {Draw by 50 move rule}": ("1/2-1/2", "fifty"),
+    "1/2-1/2 {Draw by insufficient material}": ("1/2-1/2", "material"),
+    "0-1 {Black mates}": ("0-1", "mate"),
+    "1-0 {White mates}": ("1-0", "mate"),
+    "1/2-1/2 {Stalemate}": ("1/2-1/2", "stalemate"),
+}
+# xboard takes an engine line for a command or an error by its start, and for a failed
+# start when it holds one of these texts anywhere.
+COMMAND_STARTS = ("move", "feature", "illegal move", "error", "tell", "askuser", "resign",
+                  "offer", "1-0", "0-1", "1/2-1/2", "hint", "pong", "exit", "quit", "reset")
+FAILED_START_TEXTS = ("not found", "No such file", "Permission denied", "unknown host",
+                      "can't alloc", "No remote directory")
+
+CLOCK_CENTIS = 30000  # level 40 5 0: five minutes for forty moves
+MOVES_PER_CONTROL = 40
+STARTUP_SECONDS = 60
+REPLY_SECONDS = 60  # ceiling for one reply under "sd 2", sanitizer builds included
+
+
+class SessionError(Exception):
+    pass
+
+
+class Engine:
+    """The engine process, its output read line by line on a thread of its own."""
+
+    def __init__(self, program, work_dir):
+        self.proc = subprocess.Popen([program], cwd=work_dir, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        self.lines = queue.Queue()
+        self.transcript = []
+        self.stderr_text = b""
+        threading.Thread(target=self._read_stdout, daemon=True).start()
+        threading.Thread(target=self._read_stderr, daemon=True).start()
+
+    def _read_stdout(self):
+        for raw in iter(self.proc.stdout.readline, b""):
+            self.lines.put(raw.decode("latin-1").rstrip("\r\n"))
+        self.lines.put(None)
+
+    def _read_stderr(self):
+        self.stderr_text = self.proc.stderr.read()
+
+    def send(self, text):
+        self.transcript.append("> " + text)
+        try:
+            self.proc.stdin.write((text + "\n").encode("latin-1"))
+            self.proc.stdin.flush()
+        except BrokenPipeError:
+            raise SessionError("the engine closed its input")
+
+    def read_line(self, deadline, waiting_for):
+        remaining = deadline - time.monotonic()
+        try:
+            line = self.lines.get(timeout=max(remaining, 0.01))
+        except queue.Empty:
+            raise SessionError("no answer within the time while waiting for " + waiting_for)
+        if line is None:
+            raise SessionError("the engine ended while waiting for " + waiting_for)
+        self.transcript.append("< " + line)
+        return line
+
+
+class Session:
+    """One xboard session: the handshake, then games, then "quit"."""
+
+    def __init__(self, engine, rng):
+        self.engine = engine
+        self.rng = rng
+        self.board = Board()
+        self.pending_unknown = 0
+        self.pending_illegal = []
+        self.engine_to_move = False
+        self.game_over = None
+        self.engine_clock = CLOCK_CENTIS
+        self.engine_moves = 0
+        self.move_count = 0
+        self.figures = {"games": 0, "engine moves": 0, "slowest reply (s)": 0.0,
+                        "unknown commands": 0, "illegal moves refused": 0, "results": 0}
+
+    # --- sending -------------------------------------------------------------------
+
+    def send(self, text, unknown=0):
+        """Sends one line; `unknown` is the number of its words the engine does not know."""
+        self.pending_unknown += unknown
+        self.engine.send(text)
+
+    def send_unknown_words(self, text):
+        self.send(text, unknown=len(text.split()))
+
+    def send_clocks(self):
+        self.send("time %d" % self.engine_clock, unknown=2)
+        self.send("otim %d" % CLOCK_CENTIS, unknown=2)
+
+    # --- reading -------------------------------------------------------------------
+
+    def handle_line(self, line):
+        """Checks one line of the engine in xboard mode; returns the move it played, if any."""
+        if line == "Unknown command":
+            if self.pending_unknown <= 0:
+                raise SessionError("'Unknown command' for a word the engine knows")
+            self.pending_unknown -= 1
+            self.figures["unknown commands"] += 1
+            return None
+        if line.startswith("Illegal move: "):
+            word = line[len("Illegal move: "):]
+            if not self.pending_illegal or self.pending_illegal[0] != word:
+                raise SessionError("refused a move that was not sent as illegal: " + word)
+            self.pending_illegal.pop(0)
+            self.figures["illegal moves refused"] += 1
+            return None
+        if line.startswith("move "):
+            return self.take_engine_move(line[len("move "):])
+        if line in RESULT_LINES:
+            self.take_result(line)
+            return None
+        raise SessionError("unexpected line in xboard mode: %r" % line)
+
+    def take_engine_move(self, move):
+        if not self.engine_to_move:
+            raise SessionError("a move while the engine was not to move: " + move)
+        if move != move.lower() or not self.board.is_legal(move):
+            raise SessionError("illegal engine move %s in %s" % (move, self.fen_hint()))
+        self.board.push(move)
+        self.engine_to_move = False
+        self.figures["engine moves"] += 1
+        return move
+
+    def take_result(self, line):
+        claimed = RESULT_LINES[line]
+        truth = self.board.outcome()
+        if truth != claimed:
+            raise SessionError("false result %r; the position gives %s" % (line, truth))
+        if self.game_over is not None:
+            raise SessionError("a second result for the same game: " + line)
+        self.game_over = claimed
+        self.figures["results"] += 1
+
+    def wait_quiet(self, waiting_for, seconds=REPLY_SECONDS):
+        """Reads until every expected 'Unknown command' and 'Illegal move' has come. The
+        engine answers in order, so afterwards every line sent so far has been handled."""
+        deadline = time.monotonic() + seconds
+        while self.pending_unknown > 0 or self.pending_illegal:
+            self.handle_line(self.engine.read_line(deadline, waiting_for))
+
+    def wait_engine_move(self, seconds):
+        """Reads until the engine's move; returns the move and the seconds it took."""
+        start = time.monotonic()
+        deadline = start + seconds
+        self.engine_to_move = True
+        while True:
+            move = self.handle_line(self.engine.read_line(deadline, "the engine's move"))
+            if move is not None:
+                spent = time.monotonic() - start
+                self.figures["slowest reply (s)"] = max(self.figures["slowest reply (s)"],
+                                                         round(spent, 2))
+                self.charge_engine_clock(spent)
+                return move
+            if self.game_over is not None:
+                raise SessionError("a result instead of the engine's move")
+
+    def charge_engine_clock(self, seconds):
+        self.engine_clock -= int(seconds * 100)
+        if self.engine_clock <= 0:
+            raise SessionError("the engine's flag fell (level 40 5 0)")
+        self.engine_moves += 1
+        if self.engine_moves % MOVES_PER_CONTROL == 0:
+            self.engine_clock += CLOCK_CENTIS
+
+    def fen_hint(self):
+        return self.board.fen()
+
+    # --- protocol pieces -----------------------------------------------------------
+
+    def startup_and_handshake(self):
+        self.engine.send("xboard")
+        self.engine.send("protover 2")
+        deadline = time.monotonic() + STARTUP_SECONDS
+        startup_lines = 0
+        while True:
+            line = self.engine.read_line(deadline, "the feature lines")
+            if line.startswith("feature "):
+                break
+            startup_lines += 1
+            check_startup_line(line)
+        features = [line]
+        while len(features) < len(FEATURES):
+            features.append(self.engine.read_line(deadline, "the feature lines"))
+        if features != FEATURES:
+            raise SessionError("feature lines %r, expected %r" % (features, FEATURES))
+        self.pending_unknown += 1  # the protocol version "2" is a word of its own
+        for feature in ("myname", "sigint", "setboard", "done"):
+            self.send("accepted " + feature)
+        self.wait_quiet("the answer to 'protover 2'")
+        if startup_lines == 0:
+            raise SessionError("no start-up lines before the handshake")
+
+    def start_game(self, fen=None, depth_two=True):
+        """What xboard sends at the start of every game: the engine ends up in force mode,
+        on the initial position or on `fen`."""
+        self.figures["games"] += 1
+        self.board = Board(fen or START_FEN)
+        self.game_over = None
+        self.move_count = 0
+        self.engine_clock = CLOCK_CENTIS
+        self.engine_moves = 0
+        self.send("new")
+        self.send_unknown_words("random")
+        self.send("level 40 5 0")
+        if depth_two:
+            self.send("sd 2")
+        self.send_unknown_words("post")
+        self.send_unknown_words("hard")
+        self.send_unknown_words("easy")
+        self.send("force")
+        if fen:
+            self.send("setboard " + fen)
+
+    def engine_go(self, seconds=REPLY_SECONDS):
+        """xboard starting the engine that is on move: colours, clocks and "go"."""
+        self.send_unknown_words("computer")
+        self.send_unknown_words("black")
+        self.send_clocks()
+        self.send_unknown_words("white")
+        self.send("go")
+        return self.engine_answer(seconds)
+
+    def opponent_move(self, move, start_engine=False):
+        """Sends the opponent's (legal) move with the clocks. The engine answers it, unless
+        the move ended the game; `start_engine` is xboard's first move of a game, which the
+        engine receives in force mode followed by its colour and "go"."""
+        self.send_clocks()
+        self.board.push(move)
+        self.move_count += 1
+        self.send(move)
+        if self.board.outcome() is not None:
+            self.expect_game_end_announcement()
+            return None
+        if start_engine:
+            self.send_unknown_words("black")
+            self.send("go")
+        return self.engine_answer(REPLY_SECONDS)
+
+    def engine_answer(self, seconds):
+        move = self.wait_engine_move(seconds)
+        self.move_count += 1
+        if self.board.outcome() is not None:
+            self.expect_game_end_announcement()
+        return move
+
+    def illegal_move(self, move):
+        if self.board.is_legal(move):
+            raise SessionError("test error: %s is legal" % move)
+        self.pending_illegal.append(move.lower())
+        self.send(move)
+        self.wait_quiet("'Illegal move: %s'" % move)
+
+    def expect_game_end_announcement(self):
+        """After a move that ends the game by mate, stalemate or lack of material the
+        engine must say so; a repetition or fifty-move draw is checked when it comes."""
+        truth = self.board.outcome()
+        self.wait_quiet("the lines before the result")
+        if truth[1] in ("mate", "stalemate", "material"):
+            deadline = time.monotonic() + REPLY_SECONDS
+            while self.game_over is None:
+                self.handle_line(self.engine.read_line(deadline, "the result " + str(truth)))
+
+    def finish_game(self, result, comment):
+        """xboard's end of a game: the result with its comment, words the engine ignores."""
+        self.send_unknown_words("result %s {%s}" % (result, comment))
+        self.send("force")
+        self.wait_quiet("the end of the game")
+
+    def play_random_game(self, engine_white, plies, illegal_every=5):
+        """The opponent plays random legal moves (and now and then an illegal one first);
+        the engine answers each under "sd 2"."""
+        self.start_game()
+        if engine_white:
+            self.engine_go()
+        while self.game_over is None and self.board.outcome() is None and self.move_count < plies:
+            if self.move_count % illegal_every == 1:
+                self.illegal_move(self.pick_illegal_move())
+            move = self.rng.choice(sorted(self.board.legal_moves()))
+            self.opponent_move(move, start_engine=self.move_count == 0)
+        self.wait_quiet("the end of the game")
+        outcome = self.game_over or self.board.outcome()
+        if outcome is None:
+            self.finish_game("1/2-1/2", "Game drawn by agreement")
+        else:
+            self.finish_game(outcome[0], "Xboard adjudication: " + outcome[1])
+
+    def pick_illegal_move(self):
+        """An illegal move of a kind a front end might pass on: a piece moved wrongly, a
+        move into check, a promotion without its piece, or squares without a piece."""
+        legal = set(self.board.legal_moves())
+        candidates = [m for m in self.board.pseudo_moves() if m not in legal]
+        candidates += [m[:4] for m in legal if len(m) == 5]
+        squares = ["%s%d" % (f, r) for f in "abcdefgh" for r in range(1, 9)]
+        while len(candidates) < 3:
+            move = self.rng.choice(squares) + self.rng.choice(squares)
+            if move not in legal and move[:2] != move[2:]:
+                candidates.append(move)
+        return self.rng.choice(sorted(candidates))
+
+
+def check_startup_line(line):
+    lower = line.lower()
+    if any(lower.startswith(start) for start in COMMAND_STARTS):
+        raise SessionError("start-up line read by xboard as a command: %r" % line)
+    if any(text in line for text in FAILED_START_TEXTS):
+        raise SessionError("start-up line read by xboard as a failed start: %r" % line)
+
+
+# --- the games --------------------------------------------------------------------------
+
+def game_engine_mates(s):
+    # White mates in one; under "sd 2" the engine finds it and announces it. After the
+    # mate every move is refused.
+    s.start_game("6k1/5ppp/8/8/8/8/5PPP/3Q2K1 w - - 0 1")
+    move = s.engine_go()
+    if s.game_over != ("1-0", "mate"):
+        raise SessionError("missed or did not announce the mate in one; played " + move)
+    s.illegal_move("g8h8")
+    s.finish_game("1-0", "White mates")
+
+
+def game_opponent_mates(s):
+    # The engine plays black, on move after the set-up; the opponent mates it next move.
+    s.start_game("k7/8/1K6/8/8/8/8/7R b - - 0 1")
+    s.engine_go()
+    mates = [m for m in s.board.legal_moves() if mates_at_once(s.board, m)]
+    if mates:
+        s.opponent_move(mates[0])
+        if s.game_over != ("1-0", "mate"):
+            raise SessionError("the opponent's mate was not announced")
+    s.finish_game("1-0", "White mates")
+
+
+def game_opponent_stalemates(s):
+    s.start_game("k7/8/1K6/8/8/8/8/2Q5 w - - 0 1")
+    s.opponent_move("c1c7", start_engine=True)
+    if s.game_over != ("1/2-1/2", "stalemate"):
+        raise SessionError("the stalemate was not announced")
+    s.finish_game("1/2-1/2", "Stalemate")
+
+
+def game_material_draw(s):
+    # The opponent takes the last pawn: king and knight against king.
+    s.start_game("8/8/3k4/8/3p4/1N6/8/4K3 w - - 0 1")
+    s.opponent_move("b3d4", start_engine=True)
+    if s.game_over != ("1/2-1/2", "material"):
+        raise SessionError("the draw by insufficient material was not announced")
+    s.finish_game("1/2-1/2", "Insufficient material")
+
+
+def game_repetition_in_force_mode(s):
+    # Moves in force mode, as xboard sends a game it replays: the third occurrence of the
+    # initial position is announced, and the game is over for the engine.
+    s.start_game()
+    for move in ("g1f3", "g8f6", "f3g1", "f6g8") * 2:
+        s.board.push(move)
+        s.send(move)
+    s.wait_quiet("the repetition")
+    deadline = time.monotonic() + REPLY_SECONDS
+    while s.game_over is None:
+        s.handle_line(s.engine.read_line(deadline, "the repetition result"))
+    if s.game_over != ("1/2-1/2", "repetition"):
+        raise SessionError("wrong result for the repetition")
+    s.finish_game("1/2-1/2", "Draw by repetition")
+
+
+def game_timed(s):
+    # No "sd": the engine's own allotment under "level 40 5 0" decides how long it thinks,
+    # out of book after the set-up.
+    s.start_game("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 9",
+                 depth_two=False)
+    s.engine_go(seconds=CLOCK_CENTIS / 100)
+    s.opponent_move(s.rng.choice(sorted(s.board.legal_moves())))
+    s.finish_game("1/2-1/2", "Game drawn by agreement")
+
+
+def mates_at_once(board, move):
+    after = board.copy()
+    after.push(move)
+    return after.outcome() == ("1-0", "mate") or after.outcome() == ("0-1", "mate")
+
+
+GAMES = [
+    # First, while no "sd" has been sent: a depth limit stays in force for the session.
+    ("timed move under level 40 5 0", game_timed),
+    ("random game, engine black", lambda s: s.play_random_game(engine_white=False, plies=24)),
+    ("random game, engine white", lambda s: s.play_random_game(engine_white=True, plies=24)),
+    ("engine mates from a set-up position", game_engine_mates),
+    ("opponent mates", game_opponent_mates),
+    ("opponent stalemates", game_opponent_stalemates),
+    ("capture to insufficient material", game_material_draw),
+    ("repetition in force mode", game_repetition_in_force_mode),
+]
+
+
+def run(program, book, keep, seed):
+    work_dir = tempfile.mkdtemp(prefix="quodrel-session-")
+    if book and os.path.exists(book):
+        shutil.copy(book, os.path.join(work_dir, "quodrelmasters.book"))
+    engine = Engine(program, work_dir)
+    session = Session(engine, random.Random(seed))
+    current = "start-up"
+    try:
+        session.startup_and_handshake()
+        for name, play in GAMES:
+            current = name
+            play(session)
+        current = "quit"
+        engine.send("quit")
+        try:
+            status = engine.proc.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            raise SessionError("the engine did not end after 'quit'")
+        time.sleep(0.1)
+        while True:
+            try:
+                line = engine.lines.get_nowait()
+            except queue.Empty:
+                break
+            if line is not None:
+                engine.transcript.append("< " + line)
+                raise SessionError("output after 'quit': %r" % line)
+        if status != 0:
+            raise SessionError("exit status %d" % status)
+        if engine.stderr_text:
+            raise SessionError("standard error: " + engine.stderr_text.decode("latin-1"))
+    except SessionError as error:
+        if engine.proc.poll() is None:
+            engine.proc.kill()
+        print("FAILED in '%s': %s" % (current, error))
+        print("seed %d; working directory %s" % (seed, work_dir))
+        print("--- last lines of the session ---")
+        print("\n".join(engine.transcript[-60:]))
+        if engine.stderr_text:
+            print("--- standard error ---")
+            print(engine.stderr_text.decode("latin-1")[-4000:])
+        return 1
+    if not keep:
+        shutil.rmtree(work_dir, ignore_errors=True)
+    print("session passed: " + ", ".join("%s %s" % kv for kv in session.figures.items()))
+    return 0
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("engine")
+    parser.add_argument("--book", help="book file copied into the engine's directory")
+    parser.add_argument("--keep", action="store_true", help="keep the working directory")
+    parser.add_argument("--seed", type=int, default=20240601)
+    args = parser.parse_args()
+    return run(os.path.abspath(args.engine), args.book, args.keep, args.seed)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
