@@ -81,7 +81,9 @@ void reset_process_state() {
 
     for (int side = 0; side < 2; ++side) {
         book_tables[side] = BookTable{};
-        book_ranges[side] = BookRange{0, -1};
+        book_ranges[side]       = BookRange{};
+        book_ranges[side].first = 0;
+        book_ranges[side].last  = -1;
     }
 
     new_game();
