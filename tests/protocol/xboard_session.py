@@ -24,6 +24,7 @@ without it checks the engine's own time allotment under "level 40 5 0".
 """
 
 import argparse
+import collections
 import os
 import queue
 import random
@@ -58,6 +59,11 @@ COMMAND_STARTS = ("move", "feature", "illegal move", "error", "tell", "askuser",
 FAILED_START_TEXTS = ("not found", "No such file", "Permission denied", "unknown host",
                       "can't alloc", "No remote directory")
 
+# The engine's commands; a word of a result comment that is one of them is acted on.
+ENGINE_COMMANDS = set("""new newgame force reverse display loadboard saveboard loadgame
+    savegame visualthinking sound xboard protover accepted levellock levelmode nodes depth sd
+    level quiescentsearch usebook emotion emotionrandom sethashtable hint xhint undo takeback
+    remove setboard go move quit""".split())
 CLOCK_CENTIS = 30000  # level 40 5 0: five minutes for forty moves
 MOVES_PER_CONTROL = 40
 STARTUP_SECONDS = 60
@@ -115,8 +121,9 @@ class Session:
         self.engine = engine
         self.rng = rng
         self.board = Board()
-        self.pending_unknown = 0
-        self.pending_illegal = []
+        # The answers still due, in order: "unknown" or the word of an illegal move. The
+        # engine answers its input in order, so the order is checked as well.
+        self.expected = collections.deque()
         self.engine_to_move = False
         self.game_over = None
         self.engine_clock = CLOCK_CENTIS
@@ -129,11 +136,16 @@ class Session:
 
     def send(self, text, unknown=0):
         """Sends one line; `unknown` is the number of its words the engine does not know."""
-        self.pending_unknown += unknown
+        self.expected.extend(["unknown"] * unknown)
         self.engine.send(text)
 
     def send_unknown_words(self, text):
-        self.send(text, unknown=len(text.split()))
+        """Sends a line of words the engine does not know; "move" is a command of its own
+        that does nothing, so it gets no answer."""
+        words = text.split()
+        if any(word in ENGINE_COMMANDS for word in words if word != "move"):
+            raise SessionError("test error: %r holds a command of the engine" % text)
+        self.send(text, unknown=sum(word != "move" for word in words))
 
     def send_clocks(self):
         self.send("time %d" % self.engine_clock, unknown=2)
@@ -144,16 +156,16 @@ class Session:
     def handle_line(self, line):
         """Checks one line of the engine in xboard mode; returns the move it played, if any."""
         if line == "Unknown command":
-            if self.pending_unknown <= 0:
-                raise SessionError("'Unknown command' for a word the engine knows")
-            self.pending_unknown -= 1
+            if not self.expected or self.expected[0] != "unknown":
+                raise SessionError("'Unknown command' where %s was due" % self.due())
+            self.expected.popleft()
             self.figures["unknown commands"] += 1
             return None
         if line.startswith("Illegal move: "):
             word = line[len("Illegal move: "):]
-            if not self.pending_illegal or self.pending_illegal[0] != word:
-                raise SessionError("refused a move that was not sent as illegal: " + word)
-            self.pending_illegal.pop(0)
+            if not self.expected or self.expected[0] != word:
+                raise SessionError("%r where %s was due" % (line, self.due()))
+            self.expected.popleft()
             self.figures["illegal moves refused"] += 1
             return None
         if line.startswith("move "):
@@ -163,9 +175,19 @@ class Session:
             return None
         raise SessionError("unexpected line in xboard mode: %r" % line)
 
+    def due(self):
+        if not self.expected:
+            return "nothing"
+        if self.expected[0] == "unknown":
+            return "'Unknown command'"
+        return "'Illegal move: %s'" % self.expected[0]
+
     def take_engine_move(self, move):
         if not self.engine_to_move:
-            raise SessionError("a move while the engine was not to move: " + move)
+            raise SessionError("a move while the engine was not to move (%s was due): %s"
+                               % (self.due(), move))
+        if self.expected:
+            raise SessionError("the engine's move %s where %s was due" % (move, self.due()))
         if move != move.lower() or not self.board.is_legal(move):
             raise SessionError("illegal engine move %s in %s" % (move, self.fen_hint()))
         self.board.push(move)
@@ -187,7 +209,7 @@ class Session:
         """Reads until every expected 'Unknown command' and 'Illegal move' has come. The
         engine answers in order, so afterwards every line sent so far has been handled."""
         deadline = time.monotonic() + seconds
-        while self.pending_unknown > 0 or self.pending_illegal:
+        while self.expected:
             self.handle_line(self.engine.read_line(deadline, waiting_for))
 
     def wait_engine_move(self, seconds):
@@ -235,7 +257,7 @@ class Session:
             features.append(self.engine.read_line(deadline, "the feature lines"))
         if features != FEATURES:
             raise SessionError("feature lines %r, expected %r" % (features, FEATURES))
-        self.pending_unknown += 1  # the protocol version "2" is a word of its own
+        self.expected.append("unknown")  # the protocol version "2" is a word of its own
         for feature in ("myname", "sigint", "setboard", "done"):
             self.send("accepted " + feature)
         self.wait_quiet("the answer to 'protover 2'")
@@ -298,9 +320,8 @@ class Session:
     def illegal_move(self, move):
         if self.board.is_legal(move):
             raise SessionError("test error: %s is legal" % move)
-        self.pending_illegal.append(move.lower())
         self.send(move)
-        self.wait_quiet("'Illegal move: %s'" % move)
+        self.expected.append(move.lower())
 
     def expect_game_end_announcement(self):
         """After a move that ends the game by mate, stalemate or lack of material the
@@ -426,6 +447,51 @@ def game_timed(s):
     s.finish_game("1/2-1/2", "Game drawn by agreement")
 
 
+# Three places where a rule of thumb gives a claim or a castling that xboard (4.9.1 with
+# -testClaims, its default) punishes with a forfeit: measured with a stand-in engine.
+
+def game_minor_against_minor(s):
+    # Bishop takes the last pawn: king and bishop against king and knight is no draw for
+    # xboard ("False draw claim: 'Draw by insufficient material'"); the engine plays on.
+    s.start_game("4k3/8/8/8/2n5/4p3/8/2B1K3 w - - 0 1")
+    s.opponent_move("c1e3", start_engine=True)
+    s.finish_game("1/2-1/2", "Game drawn by agreement")
+
+
+def game_fifty_moves(s):
+    # 100 reversible half-moves without a repetition, in force mode. xboard accepts a
+    # fifty-move claim only from the 100th ("False draw claim: 'Draw by 50 move rule'"
+    # after the 99th).
+    s.start_game("r3k3/8/8/8/8/8/8/R3K3 w - - 0 1")
+    seen = {s.board.repetition_key()}
+    for _ in range(100):
+        quiet = []
+        for move in sorted(s.board.legal_moves()):
+            after = s.board.copy()
+            after.push(move)
+            if after.halfmove > 0 and after.repetition_key() not in seen:
+                if after.outcome() in (None, ("1/2-1/2", "fifty")):
+                    quiet.append(move)
+        move = s.rng.choice(quiet)
+        s.board.push(move)
+        seen.add(s.board.repetition_key())
+        s.send(move)
+    s.finish_game("1/2-1/2", "Draw by 50 move rule")
+
+
+def game_castling_with_another_rook(s):
+    # The rook on h1 is taken there and the other rook comes to h1: the king may no
+    # longer castle on that side ("Illegal move" from xboard if the engine did).
+    s.start_game("k7/7R/8/8/8/8/6b1/4K2R b K - 0 1")
+    for move in ("g2h1", "h7h1", "a8b8"):
+        s.board.push(move)
+        s.send(move)
+    s.illegal_move("e1g1")
+    s.send_unknown_words("computer")
+    s.engine_go()
+    s.finish_game("1/2-1/2", "Game drawn by agreement")
+
+
 def mates_at_once(board, move):
     after = board.copy()
     after.push(move)
@@ -442,6 +508,9 @@ GAMES = [
     ("opponent stalemates", game_opponent_stalemates),
     ("capture to insufficient material", game_material_draw),
     ("repetition in force mode", game_repetition_in_force_mode),
+    ("king and minor piece against king and minor piece", game_minor_against_minor),
+    ("fifty-move rule", game_fifty_moves),
+    ("castling after the rook was taken in its corner", game_castling_with_another_rook),
 ]
 
 
