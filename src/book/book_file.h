@@ -1,9 +1,29 @@
-// Reading, normalising and filing the book file.
+// Reading, normalising and filing the book file "quodrelmasters.book": one game a line, its
+// moves in coordinate notation run together.
 #pragma once
 
-// Counts, reads and normalises the book file, prints "%d games", builds both tables and
-// resets the ranges; sets `book_loaded`.
+#include <vector>
+
+// Counts the lines of the book file and prints "%d games" with that number; reads every
+// whitespace-separated word of the file as one game; normalises the file (sorted, each game
+// once, see below); converts the games into move records and files them into the white table
+// (odd number of moves) or the black table (even); sets both ranges to their whole tables and
+// sets `book_loaded`. A missing file gives "0 games" and empty tables. Replaces any tables
+// built before.
 void load_book();
 
-// Normalises the book file and keeps nothing in memory.
+// Reads and normalises the book file like `load_book`, without the "%d games" line, and keeps
+// nothing in memory: the tables, the ranges and `book_loaded` are left as they are.
 void discard_book();
+
+// Brings the book file into normal form: when the games are not in ascending byte order,
+// prints "Sorting book... " and "done\n" around the sort; removes duplicate games; writes
+// the file back. The new file is written under a temporary name in the same directory and
+// replaces the old one only once completely written and closed, so a failure at any point
+// leaves the old file as it was; a file already in normal form is left untouched. Nothing is
+// written when the file is missing or could not be read completely.
+void normalise_book();
+
+// Reads the whole book file into `bytes`; false when it cannot be opened. `complete` tells
+// whether it was read to its end without an error.
+bool read_book_file(std::vector<char>& bytes, bool& complete);

@@ -1,0 +1,321 @@
+// The book file: reading its games, bringing it into normal form (sorted, each game once),
+// writing it back safely, and filing the games into the two colour tables.
+#include "book/book_file.h"
+
+#include "book/book_lookup.h"
+#include "process_state.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+// One game of the file: a word of the file's bytes.
+struct BookLine {
+    std::size_t offset;
+    std::size_t length;
+};
+
+// The book file held in memory while it is loaded: its bytes and its games, which point
+// into the bytes.
+struct BookLines {
+    std::vector<char> file;
+    std::vector<BookLine> games;
+    int64_t line_count = 0;  // line breaks, plus one for an unfinished last line
+    bool opened        = false;
+    bool read_complete = false;  // the whole file was read without an error
+};
+
+bool is_blank(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+bool read_book_file(std::vector<char>& bytes, bool& complete) {
+    std::FILE* file = std::fopen(BOOK_FILE_NAME, "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    constexpr std::size_t CHUNK = 1 << 20;
+    bytes.clear();
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+        const long size = std::ftell(file);
+        if (size > 0) {
+            bytes.reserve(static_cast<std::size_t>(size) + 1);
+        }
+    }
+    std::rewind(file);
+    std::size_t used = 0;
+    for (;;) {
+        bytes.resize(used + CHUNK);
+        const std::size_t got = std::fread(bytes.data() + used, 1, CHUNK, file);
+        used += got;
+        if (got < CHUNK) {
+            break;
+        }
+    }
+    bytes.resize(used);
+    complete = std::ferror(file) == 0;
+    std::fclose(file);
+    return true;
+}
+
+namespace {
+
+// Reads the book file: counts its lines and takes every word as one game. A file with lines
+// but no word holds one empty game.
+BookLines read_book_lines() {
+    BookLines book;
+    book.opened = read_book_file(book.file, book.read_complete);
+    if (!book.opened) {
+        return book;
+    }
+    const std::vector<char>& bytes = book.file;
+    const std::size_t size         = bytes.size();
+    int64_t breaks                 = 0;
+    std::size_t position           = 0;
+    while (position < size) {
+        while (position < size && is_blank(static_cast<unsigned char>(bytes[position]))) {
+            breaks += bytes[position] == '\n';
+            ++position;
+        }
+        const std::size_t start = position;
+        while (position < size && !is_blank(static_cast<unsigned char>(bytes[position]))) {
+            ++position;
+        }
+        if (position > start) {
+            book.games.push_back(BookLine{start, position - start});
+        }
+    }
+    // An empty file counts one game, and so does an unfinished last line.
+    book.line_count = breaks + ((size == 0 || bytes[size - 1] != '\n') ? 1 : 0);
+    if (book.games.empty()) {
+        book.games.push_back(BookLine{0, 0});
+    }
+    return book;
+}
+
+// Byte order of two games: unsigned bytes up to the first difference, a game before a longer
+// one that begins with it.
+int compare_lines(const BookLines& book, const BookLine& a, const BookLine& b) {
+    const std::size_t common = std::min(a.length, b.length);
+    if (common > 0) {
+        const int result =
+            std::memcmp(book.file.data() + a.offset, book.file.data() + b.offset, common);
+        if (result != 0) {
+            return result;
+        }
+    }
+    return a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
+}
+
+// The normalised file's text: every non-empty game followed by a line break.
+std::vector<char> normal_form_text(const BookLines& book) {
+    std::size_t total = 0;
+    for (const BookLine& line : book.games) {
+        total += line.length == 0 ? 0 : line.length + 1;
+    }
+    std::vector<char> text;
+    text.reserve(total);
+    for (const BookLine& line : book.games) {
+        if (line.length == 0) {
+            continue;
+        }
+        const char* start = book.file.data() + line.offset;
+        text.insert(text.end(), start, start + line.length);
+        text.push_back('\n');
+    }
+    return text;
+}
+
+// Writes `text` under a fresh name beside `target`; returns the name, or "" on failure (and
+// then no file is left behind).
+std::string write_temporary_copy(const std::filesystem::path& target,
+                                 const std::vector<char>& text) {
+    const uint64_t stamp =
+        static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name =
+            target.string() + ".new-" + std::to_string(stamp) + "-" + std::to_string(attempt);
+        // "x": never reuse a file that already exists under this name.
+        std::FILE* file = std::fopen(name.c_str(), "wbx");
+        if (file == nullptr) {
+            if (std::filesystem::exists(name)) {
+                continue;
+            }
+            return "";
+        }
+        bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        ok      = std::fflush(file) == 0 && ok;
+        ok      = std::ferror(file) == 0 && ok;
+        ok      = std::fclose(file) == 0 && ok;
+        if (!ok) {
+            std::remove(name.c_str());
+            return "";
+        }
+        return name;
+    }
+    return "";
+}
+
+// Replaces the book file with `text`: the new content goes to a temporary file in the same
+// directory, which is renamed over the old file only after it has been written and closed.
+void replace_book_file(const std::vector<char>& text) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::path target = BOOK_FILE_NAME;
+    if (fs::is_symlink(target, error)) {
+        // Replace the file the link points to, not the link.
+        const fs::path resolved = fs::canonical(target, error);
+        if (error) {
+            return;
+        }
+        target = resolved;
+    }
+    const std::string temporary = write_temporary_copy(target, text);
+    if (temporary.empty()) {
+        return;
+    }
+    const fs::file_status old_status = fs::status(target, error);
+    if (!error) {
+        fs::permissions(temporary, old_status.permissions(), error);
+    }
+    if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+        std::remove(temporary.c_str());
+    }
+}
+
+// Sorts (with the message) when out of order, removes duplicates, writes the file back.
+void normalise_lines(BookLines& book) {
+    auto less = [&book](const BookLine& a, const BookLine& b) {
+        return compare_lines(book, a, b) < 0;
+    };
+    if (!std::is_sorted(book.games.begin(), book.games.end(), less)) {
+        std::fputs("Sorting book... ", stdout);
+        std::fflush(stdout);
+        std::sort(book.games.begin(), book.games.end(), less);
+        std::fputs("done\n", stdout);
+        std::fflush(stdout);
+    }
+    auto equal = [&book](const BookLine& a, const BookLine& b) {
+        return compare_lines(book, a, b) == 0;
+    };
+    book.games.erase(std::unique(book.games.begin(), book.games.end(), equal), book.games.end());
+
+    if (book.games.empty() || !book.read_complete) {
+        return;
+    }
+    const std::vector<char> text = normal_form_text(book);
+    if (text == book.file) {
+        return;  // already in normal form
+    }
+    replace_book_file(text);
+}
+
+// Number of moves of a game: half its digits.
+uint32_t game_moves(const char* line, std::size_t length) {
+    std::size_t digits = 0;
+    for (std::size_t i = 0; i < length; ++i) {
+        digits += line[i] >= '0' && line[i] <= '9';
+    }
+    return static_cast<uint32_t>(digits / 2);
+}
+
+// Appends the move records of a game of `moves` moves to `out`: per move four characters and
+// the promotion letter or 0, then five zero bytes. A b after a move's four characters is a
+// bishop promotion unless a digit 1..8 follows it (then it starts the next move).
+void append_game_records(const char* line, std::size_t length, uint32_t moves,
+                         std::vector<uint8_t>& out) {
+    auto at = [line, length](std::size_t i) -> uint8_t {
+        return i < length ? static_cast<uint8_t>(line[i]) : 0;
+    };
+    std::size_t position = 0;
+    for (uint32_t move = 0; move < moves; ++move) {
+        for (int k = 0; k < 4; ++k) {
+            out.push_back(at(position++));
+        }
+        const uint8_t next = at(position);
+        uint8_t promotion  = 0;
+        if (next == 'q' || next == 'r' || next == 'n') {
+            promotion = next;
+        } else if (next == 'b' && !(at(position + 1) >= '1' && at(position + 1) <= '8')) {
+            promotion = next;
+        }
+        if (promotion != 0) {
+            ++position;
+        }
+        out.push_back(promotion);
+    }
+    out.insert(out.end(), 5, 0);
+}
+
+// Converts the games in file order and files them by the parity of their number of moves.
+void build_tables(const BookLines& book) {
+    uint64_t table_bytes[2] = {0, 0};
+    int32_t table_games[2]  = {0, 0};
+    std::vector<uint32_t> moves(book.games.size());
+    for (std::size_t i = 0; i < book.games.size(); ++i) {
+        const BookLine& line = book.games[i];
+        moves[i]             = game_moves(book.file.data() + line.offset, line.length);
+        const int side       = moves[i] % 2 == 1 ? 0 : 1;
+        table_bytes[side] += 5 * static_cast<uint64_t>(moves[i]) + 5;
+        ++table_games[side];
+    }
+    for (int side = 0; side < 2; ++side) {
+        BookTable& table = book_tables[side];
+        table            = BookTable{};
+        table.bytes.reserve(static_cast<std::size_t>(table_bytes[side]));
+        table.offsets.reserve(static_cast<std::size_t>(table_games[side]) + 1);
+        table.offsets.push_back(0);
+    }
+    for (std::size_t i = 0; i < book.games.size(); ++i) {
+        const BookLine& line = book.games[i];
+        BookTable& table     = book_tables[moves[i] % 2 == 1 ? 0 : 1];
+        const uint64_t end   = table.bytes.size() + 5 * static_cast<uint64_t>(moves[i]) + 5;
+        if (end > UINT32_MAX) {
+            continue;  // beyond what the table's offsets can address
+        }
+        append_game_records(book.file.data() + line.offset, line.length, moves[i], table.bytes);
+        table.offsets.push_back(static_cast<uint32_t>(table.bytes.size()));
+        ++table.count;
+    }
+}
+
+}  // namespace
+
+void load_book() {
+    BookLines book      = read_book_lines();
+    const int64_t shown = book.opened ? std::min<int64_t>(book.line_count, INT32_MAX) : 0;
+    std::printf("%d games\n", static_cast<int>(shown));
+    std::fflush(stdout);
+    if (book.opened) {
+        normalise_lines(book);
+        build_tables(book);
+    } else {
+        book_tables[0] = BookTable{};
+        book_tables[1] = BookTable{};
+        book_tables[0].offsets.push_back(0);
+        book_tables[1].offsets.push_back(0);
+    }
+    reset_book_ranges();
+    book_loaded = 1;
+}
+
+void discard_book() {
+    normalise_book();
+}
+
+void normalise_book() {
+    BookLines book = read_book_lines();
+    if (book.opened) {
+        normalise_lines(book);
+    }
+}
