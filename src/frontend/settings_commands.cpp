@@ -3,6 +3,7 @@
 
 #include "book/book_file.h"
 #include "book/book_import.h"
+#include "book/book_lookup.h"
 #include "frontend/command_interpreter.h"
 #include "frontend/input_reader.h"
 #include "process_state.h"
@@ -232,6 +233,8 @@ int use_book_command(std::FILE* stream) {
     if (flag && !book_loaded && startup_complete) {
         std::fputs("Loading master's book...\n", stdout);
         load_book();
+        // The new ranges cover the whole tables while the game may already have moves.
+        mark_book_ranges_stale();
         std::fputs("loaded\n\n", stdout);
         std::fflush(stdout);
     }

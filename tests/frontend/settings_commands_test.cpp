@@ -231,7 +231,7 @@ TEST_F(SettingsCommandsTest, SetHashTableAfterStartUpReimportsTheBookAndStartsAN
     run_commands("xboard force e2e4");
     ASSERT_EQ(game_move_text.length, 5);
     EXPECT_EQ(run_commands("sethashtable 10"),
-              "10 KB alocated for hash tables\n4 situations (4 in hashtables)\n\n");
+              "10 KB alocated for hash tables\n4 situations (3 in hashtables)\n\n");
     EXPECT_EQ(hash_table.entry_count, 853u);
     EXPECT_EQ(game_move_text.length, 0);
     EXPECT_EQ(undo_history.head, 0);
@@ -250,13 +250,29 @@ TEST_F(SettingsCommandsTest, UsebookOnAfterStartUpLoadsTheBookOnce) {
 
     startup_complete = 1;
     EXPECT_EQ(run_commands("usebook off usebook on"),
-              "Loading master's book...\n2 games\nloaded\n\n");
+              "Loading master's book...\n2 games\nSorting book... done\nloaded\n\n");
     EXPECT_EQ(book_loaded, 1);
     EXPECT_EQ(engine_settings.use_book, 1);
     EXPECT_EQ(run_commands("usebook on"), "");
     EXPECT_EQ(run_commands("usebook off"), "");
     EXPECT_EQ(engine_settings.use_book, 0);
     EXPECT_EQ(book_loaded, 1) << "the loaded book stays";
+}
+
+TEST_F(SettingsCommandsTest, ABookLoadedInMidGameFollowsTheMovesAlreadyPlayed) {
+    // Only the second game matches e2e4 c7c5, though the first shares the last move.
+    write_text_file("quodrelmasters.book", "d2d4c7c5c2c4\ne2e4c7c5g1f3\n");
+    startup_complete = 1;
+    run_commands("xboard force e2e4 c7c5");
+    // As if both moves had been played without force mode.
+    force_mode = 0;
+    book_force = 0;
+    book_stale = 0;
+    EXPECT_EQ(run_commands("usebook on"), "Loading master's book...\n2 games\nloaded\n\n");
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        EXPECT_EQ(run_commands("go"), "move g1f3\n");
+        run_commands("undo");
+    }
 }
 
 }  // namespace

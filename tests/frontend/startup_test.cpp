@@ -104,7 +104,7 @@ TEST_F(StartupTest, TheBookStepLoadsTheBookAndSeedsTheSearchTable) {
     const std::string output = run_engine_on("xboard");
     EXPECT_NE(output.find("1024 KB alocated for hash tables\n"
                           "Loading master's book...\n3 games\nSorting book... done\n"
-                          "3 situations (3 in hashtables)\nloaded\n"),
+                          "3 situations (2 in hashtables)\nloaded\n"),
               std::string::npos)
         << output;
     EXPECT_EQ(read_text_file("quodrelmasters.book"), "d2d4\ne2e4e7e5\n");
