@@ -102,6 +102,41 @@ void start_history(Position& pos) {
     pos.fifty_move_counter = 0;
 }
 
+void recount_from_board(Position& pos) {
+    int material[2] = {0, 0};
+    int pawns[2]    = {0, 0};
+    int kings[2]    = {-1, -1};
+    for (int square = 0; square < 64; ++square) {
+        const uint8_t code = pos.board[square];
+        const int colour   = code & COLOUR_MASK;
+        if (colour != WHITE_PART && colour != BLACK_PART) {
+            continue;
+        }
+        const int side = colour == WHITE_PART ? WHITE : BLACK;
+        material[side] += piece_material(code & TYPE_MASK);
+        pawns[side] += (code & TYPE_MASK) == PAWN ? 1 : 0;
+        if (code == WHITE_KING || code == BLACK_KING) {
+            kings[side] = square;
+        }
+    }
+    pos.white_material = static_cast<int8_t>(material[WHITE]);
+    pos.black_material = static_cast<int8_t>(material[BLACK]);
+    pos.white_pawns    = static_cast<int8_t>(pawns[WHITE]);
+    pos.black_pawns    = static_cast<int8_t>(pawns[BLACK]);
+    if (kings[WHITE] >= 0 &&
+        !(on_board(pos.white_king_file, pos.white_king_rank) &&
+          pos.board[square_index(pos.white_king_file, pos.white_king_rank)] == WHITE_KING)) {
+        pos.white_king_file = static_cast<int8_t>(kings[WHITE] & 7);
+        pos.white_king_rank = static_cast<int8_t>(kings[WHITE] >> 3);
+    }
+    if (kings[BLACK] >= 0 &&
+        !(on_board(pos.black_king_file, pos.black_king_rank) &&
+          pos.board[square_index(pos.black_king_file, pos.black_king_rank)] == BLACK_KING)) {
+        pos.black_king_file = static_cast<int8_t>(kings[BLACK] & 7);
+        pos.black_king_rank = static_cast<int8_t>(kings[BLACK] >> 3);
+    }
+}
+
 bool position_is_consistent(const Position& pos) {
     if (!king_in_place(pos, WHITE_KING, pos.white_king_file, pos.white_king_rank) ||
         !king_in_place(pos, BLACK_KING, pos.black_king_file, pos.black_king_rank)) {

@@ -143,6 +143,12 @@ void new_game();
 // counter to 0.
 void start_history(Position& pos);
 
+// Takes the material and pawn counts from the board, and each king square from the board when
+// the king fields do not name a square holding that king. For set-up code whose input may not
+// have named every square (a damaged or short description), so that the counts describe
+// what stands on the board.
+void recount_from_board(Position& pos);
+
 // Consistency of the running state with the board, for debug assertions: each king field
 // names a square holding that king (unless the side has no king at all), the material and pawn
 // counts match a recount of the board, and history_count lies in 0..100.

@@ -27,52 +27,6 @@ const PlacementLetter* placement_letter(char c) {
     return nullptr;
 }
 
-int material_of(uint8_t code) {
-    for (const PlacementLetter& entry : PLACEMENT_LETTERS) {
-        if (entry.code == code) {
-            return entry.material;
-        }
-    }
-    return 0;
-}
-
-// After a malformed field the board may hold pieces the field did not name: the counts and
-// king squares are taken from the board itself so that they describe what stands there.
-void recount_from_board(Position& pos) {
-    int material[2] = {0, 0};
-    int pawns[2]    = {0, 0};
-    int kings[2]    = {-1, -1};
-    for (int square = 0; square < 64; ++square) {
-        const uint8_t code = pos.board[square];
-        const int colour   = code & COLOUR_MASK;
-        if (colour != WHITE_PART && colour != BLACK_PART) {
-            continue;
-        }
-        const int side = colour == WHITE_PART ? WHITE : BLACK;
-        material[side] += material_of(code);
-        pawns[side] += (code & TYPE_MASK) == PAWN ? 1 : 0;
-        if ((code & TYPE_MASK) == KING) {
-            kings[side] = square;
-        }
-    }
-    pos.white_material = static_cast<int8_t>(material[WHITE]);
-    pos.black_material = static_cast<int8_t>(material[BLACK]);
-    pos.white_pawns    = static_cast<int8_t>(pawns[WHITE]);
-    pos.black_pawns    = static_cast<int8_t>(pawns[BLACK]);
-    if (kings[WHITE] >= 0 &&
-        !(on_board(pos.white_king_file, pos.white_king_rank) &&
-          pos.board[square_index(pos.white_king_file, pos.white_king_rank)] == WHITE_KING)) {
-        pos.white_king_file = static_cast<int8_t>(kings[WHITE] & 7);
-        pos.white_king_rank = static_cast<int8_t>(kings[WHITE] >> 3);
-    }
-    if (kings[BLACK] >= 0 &&
-        !(on_board(pos.black_king_file, pos.black_king_rank) &&
-          pos.board[square_index(pos.black_king_file, pos.black_king_rank)] == BLACK_KING)) {
-        pos.black_king_file = static_cast<int8_t>(kings[BLACK] & 7);
-        pos.black_king_rank = static_cast<int8_t>(kings[BLACK] >> 3);
-    }
-}
-
 }  // namespace
 
 void parse_fen_placement(Position& pos, const char* field) {
@@ -139,6 +93,7 @@ void parse_fen_placement(Position& pos, const char* field) {
         }
     }
     if (malformed || rank != 0 || file != 8) {
+        // Squares the field did not name keep their pieces: count what stands on the board.
         recount_from_board(pos);
     }
 }

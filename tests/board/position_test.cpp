@@ -144,6 +144,24 @@ TEST_F(PositionTest, ConsistencyCheckSpotsBrokenCounts) {
     EXPECT_TRUE(position_is_consistent(pos));
 }
 
+TEST_F(PositionTest, RecountTakesCountsAndKingsFromTheBoard) {
+    Position pos       = game_position;
+    pos.white_material = 0;
+    pos.black_pawns    = 0;
+    pos.board[4]       = EMPTY;
+    pos.board[20]      = WHITE_KING;   // e3
+    pos.board[60]      = BLACK_QUEEN;  // e8: the black king is gone, its field kept
+    recount_from_board(pos);
+    EXPECT_EQ(pos.white_material, 39);
+    EXPECT_EQ(pos.black_material, 48);
+    EXPECT_EQ(pos.black_pawns, 8);
+    EXPECT_EQ(pos.white_king_file, 4);
+    EXPECT_EQ(pos.white_king_rank, 2);
+    EXPECT_EQ(pos.black_king_file, 4);
+    EXPECT_EQ(pos.black_king_rank, 7);
+    EXPECT_TRUE(position_is_consistent(pos));
+}
+
 TEST(KeyTableTest, FilledFromTheFirstDraws) {
     RandomGenerator rng{1};
     const int draws[] = {41, 18467, 6334, 26500, 19169, 15724};
