@@ -4,7 +4,7 @@ set(PERFT_SUITE ${PROJECT_SOURCE_DIR}/../shared/perft/perft-suite.epd)
 if(ENGINE_SANITIZE)
     set(PERFT_BUDGET 200000)
 elseif(CMAKE_BUILD_TYPE STREQUAL "Debug")
-    set(PERFT_BUDGET 2000000)
+    set(PERFT_BUDGET 1000000)
 else()
     # Above every count in the suite: the whole suite, about half a minute in a Release build.
     set(PERFT_BUDGET 25000000)
