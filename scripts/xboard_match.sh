@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Plays a short headless match of the engine against Fairy-Max under the real xboard and
+# fails if any game ended by a forfeit of the engine: an illegal move, a false claim, a
+# loss on time, a crash or an exit.
+#
+# Usage: scripts/xboard_match.sh [GAMES [MINUTES_PER_40_MOVES]]     (defaults: 2 games, 1)
+# Environment: QUODREL_ENGINE (default build/quodrel, built if missing),
+#              MATCH_DIR (kept working directory; default a temporary one, removed on success).
+#
+# xboard, xvfb and fairymax are installed with apt-get when missing. xboard needs an X
+# display even with -noGUI, hence xvfb-run. It runs with HOME set to the match directory so
+# that no ~/.xboardrc of the user is read or written.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+games=${1:-2}
+minutes=${2:-1}
+engine=${QUODREL_ENGINE:-$root/build/quodrel}
+export PATH="$PATH:/usr/games"
+
+need=()
+command -v xboard >/dev/null || need+=(xboard)
+command -v xvfb-run >/dev/null || need+=(xvfb)
+command -v fairymax >/dev/null || need+=(fairymax)
+command -v python3 >/dev/null || need+=(python3)
+if [ ${#need[@]} -gt 0 ]; then
+    echo "installing ${need[*]}"
+    apt-get update -qq || true
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${need[@]}"
+fi
+
+if [ ! -x "$engine" ]; then
+    cmake -S "$root" -B "$root/build" >/dev/null
+    cmake --build "$root/build" -j2 --target quodrel
+fi
+engine=$(cd "$(dirname "$engine")" && pwd)/$(basename "$engine")
+
+if [ -n "${MATCH_DIR:-}" ]; then
+    work=$MATCH_DIR
+    rm -rf "$work"
+    mkdir -p "$work"
+else
+    work=$(mktemp -d /tmp/quodrel-match.XXXXXX)
+fi
+work=$(cd "$work" && pwd)
+mkdir -p "$work/engine"
+if [ -f "$root/data/quodrelmasters.book" ]; then
+    cp "$root/data/quodrelmasters.book" "$work/engine/"
+else
+    echo "note: no data/quodrelmasters.book; the engine plays without its book"
+fi
+
+# A game lasts at most a few time controls; anything far beyond that is a hang.
+limit=$((games * (minutes * 60 * 2 * 4 + 60) + 60))
+echo "match: $games games, 40 moves in $minutes min, quodrel against Fairy-Max, in $work"
+start=$(date +%s)
+status=0
+(
+    cd "$work"
+    HOME="$work" timeout "$limit" xvfb-run -a xboard -noGUI -xexit -saveSettingsOnExit false \
+        -fcp "$engine" -fd "$work/engine" \
+        -scp fairymax -secondComputerString "" \
+        -mg "$games" -tc "$minutes" -mps 40 -autoCallFlag true \
+        -sgf "$work/games.pgn" -debug -nameOfDebugFile "$work/xboard.debug" \
+        >"$work/xboard.out" 2>&1
+) || status=$?
+elapsed=$(( $(date +%s) - start ))
+echo "xboard finished with status $status after ${elapsed} s"
+if [ "$status" -ne 0 ]; then
+    tail -20 "$work/xboard.out" || true
+fi
+
+set +e
+python3 "$root/tests/protocol/match_report.py" "$work/games.pgn" "$games"
+verdict=$?
+set -e
+if [ "$verdict" -eq 0 ] && [ "$status" -eq 0 ]; then
+    [ -n "${MATCH_DIR:-}" ] || rm -rf "$work"
+    echo "match passed in ${elapsed} s"
+    exit 0
+fi
+echo "match FAILED; games, xboard's debug log and the engine's files are in $work"
+exit 1

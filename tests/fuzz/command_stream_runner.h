@@ -1,0 +1,150 @@
+// Feeding a whole command stream to the interpreter in-process, word by word as the command
+// loop reads standard input, for the fuzz target and the randomised stream test. A few
+// guards keep every input short and inside its working directory:
+//
+// - Time runs ten million times faster (`time_scale`): every timed search stops after its
+//   first iteration or soon after, hints included, and the clock arithmetic still runs.
+// - Before each word the settings that decide how long a search runs are brought back into
+//   a small range (depth at most 3, a node budget of at most 5000, times of a few minutes).
+//   The commands themselves still see every number the stream holds; only the next search
+//   runs short. This holds whatever set them: the level commands, "undo" restoring an old
+//   block, or "loadgame" reading a damaged file.
+// - "sethashtable" gets at most 2048 KB; a larger or negative size (nearly 4 GB) is read
+//   and dropped, since allocating it tests the machine, not the engine.
+// - In xboard mode the undo limit ends the program; the runner ends the stream there, as
+//   the program would.
+#pragma once
+
+#include "frontend/command_interpreter.h"
+#include "frontend/input_reader.h"
+#include "frontend/undo_history.h"
+#include "process_state.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace command_stream {
+
+constexpr int32_t FAST_TIME_SCALE  = 10000000;
+constexpr int32_t MAX_FUZZ_DEPTH   = 3;
+constexpr int32_t MAX_FUZZ_NODES   = 5000;
+constexpr int32_t MAX_FUZZ_TIME    = 30000;
+constexpr int32_t MAX_FUZZ_COUNT   = 1000;
+constexpr int32_t MAX_FUZZ_HASH_KB = 2048;
+constexpr const char* SMALL_BOOK   = "d2d4d7d5c2c4e7e6b1c3g8f6\n"
+                                     "e2e4c7c5g1f3d7d6d2d4c5d4f3d4\n"
+                                     "e2e4e7e5g1f3b8c6f1b5a7a6\n"
+                                     "e2e4e7e5g1f3b8c6f1c4\n"
+                                     "g1f3\n";
+
+inline int32_t clamp_value(int32_t value, int32_t low, int32_t high) {
+    return std::min(std::max(value, low), high);
+}
+
+// Brings the settings that steer the next search back into a range where it ends quickly.
+inline void keep_searches_short() {
+    EngineSettings& s   = engine_settings;
+    s.depth_limit       = clamp_value(s.depth_limit, -MAX_FUZZ_DEPTH, MAX_FUZZ_DEPTH);
+    s.last_depth        = clamp_value(s.last_depth, -MAX_FUZZ_DEPTH, MAX_FUZZ_DEPTH);
+    s.node_limit        = std::min(s.node_limit, MAX_FUZZ_NODES);
+    s.base_time         = clamp_value(s.base_time, -MAX_FUZZ_TIME, MAX_FUZZ_TIME);
+    s.increment         = clamp_value(s.increment, -MAX_FUZZ_TIME, MAX_FUZZ_TIME);
+    s.time_used         = clamp_value(s.time_used, -MAX_FUZZ_TIME, MAX_FUZZ_TIME);
+    s.engine_moves      = clamp_value(s.engine_moves, -MAX_FUZZ_COUNT, MAX_FUZZ_COUNT);
+    s.control_period    = clamp_value(s.control_period, -MAX_FUZZ_COUNT, MAX_FUZZ_COUNT);
+    s.moves_per_control = clamp_value(s.moves_per_control, -MAX_FUZZ_COUNT, MAX_FUZZ_COUNT);
+    time_scale          = FAST_TIME_SCALE;
+}
+
+// Whether interpreting `word` now would reach the undo limit in xboard mode, where the
+// program ends.
+inline bool would_end_program(const char* word) {
+    if (!xboard_mode) {
+        return false;
+    }
+    const int32_t count = undo_history.count;
+    const int32_t head  = undo_history.head;
+    if (std::strcmp(word, "undo") == 0 || std::strcmp(word, "takeback") == 0) {
+        return head > 0 && count <= 0;
+    }
+    if (std::strcmp(word, "remove") == 0) {
+        return (head > 0 && count <= 0) || (count == 1 && head > 1);
+    }
+    return false;
+}
+
+// "sethashtable" with its size read here: a size within 0..2048 KB is passed on to the
+// command on a stream of its own; anything else is dropped. A size that is no number
+// reaches the command as an empty stream, so that it reads nothing.
+inline void run_set_hash_table(std::FILE* stream, char* word) {
+    int32_t kb     = 0;
+    char sign_read = 0;
+    char text[32]  = "";
+    if (read_number(stream, kb, sign_read) == 0) {
+        if (kb < 0 || kb > MAX_FUZZ_HASH_KB) {
+            return;
+        }
+        std::snprintf(text, sizeof text, "%d", kb);
+    }
+    std::FILE* argument = fmemopen(text, std::max<size_t>(std::strlen(text), 1), "r");
+    if (argument == nullptr) {
+        return;
+    }
+    interpret_command(argument, word);
+    std::fclose(argument);
+}
+
+// Reads words from `stream` until its end or "quit", handing each to the interpreter.
+inline void run_command_stream(std::FILE* stream) {
+    char word[COMMAND_WORD_CHARS + 1];
+    for (;;) {
+        std::memset(word, 0, sizeof word);
+        if (read_word(stream, word, COMMAND_WORD_CHARS) != 0) {
+            return;
+        }
+        keep_searches_short();
+        if (would_end_program(word)) {
+            return;
+        }
+        if (std::strcmp(word, "sethashtable") == 0) {
+            run_set_hash_table(stream, word);
+            continue;
+        }
+        interpret_command(stream, word);
+        if (std::strcmp(word, "quit") == 0) {
+            return;
+        }
+    }
+}
+
+// The process state as the command loop first sees it, in the current directory: state at
+// its start-up values, start-up passed, the small book in place, time running fast.
+inline void start_fresh_engine() {
+    std::FILE* book = std::fopen("quodrelmasters.book", "w");
+    if (book != nullptr) {
+        std::fputs(SMALL_BOOK, book);
+        std::fclose(book);
+    }
+    reset_process_state();
+    startup_complete = 1;
+    time_scale       = FAST_TIME_SCALE;
+}
+
+// Runs `size` bytes (any bytes, zeros included) as one command stream.
+inline void run_command_bytes(const uint8_t* data, size_t size) {
+    if (size == 0) {
+        return;
+    }
+    std::vector<char> copy(data, data + size);
+    std::FILE* stream = fmemopen(copy.data(), copy.size(), "r");
+    if (stream == nullptr) {
+        return;
+    }
+    run_command_stream(stream);
+    std::fclose(stream);
+}
+
+}  // namespace command_stream
