@@ -140,8 +140,8 @@ int move_exposes_king(const Position& pos, const Move& move, int in_check, int k
     const int to         = square_index(move.to_file, move.to_rank);
     const uint8_t piece  = pos.board[from];
     const uint8_t taken  = pos.board[to];
-    const int white_king = square_index(pos.white_king_file, pos.white_king_rank);
-    const int black_king = square_index(pos.black_king_file, pos.black_king_rank);
+    const int white_king = square_index(pos.white_king_file, pos.white_king_rank) & 63;
+    const int black_king = square_index(pos.black_king_file, pos.black_king_rank) & 63;
     const bool en_passant =
         type_of(piece) == PAWN && move.from_file != move.to_file && taken == EMPTY;
 

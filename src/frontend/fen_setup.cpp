@@ -1,6 +1,8 @@
 // Reading the placement, castling and en-passant fields of a FEN text into a position.
 #include "frontend/fen_setup.h"
 
+#include <cassert>
+
 namespace {
 
 struct PlacementLetter {
@@ -96,6 +98,7 @@ void parse_fen_placement(Position& pos, const char* field) {
         // Squares the field did not name keep their pieces: count what stands on the board.
         recount_from_board(pos);
     }
+    assert(position_is_consistent(pos));
 }
 
 void parse_fen_castling(Position& pos, const char* field) {
