@@ -40,19 +40,21 @@ bool is_blank(unsigned char c) {
 }  // namespace
 
 bool read_book_file(std::vector<char>& bytes, bool& complete) {
+    bytes.clear();
+    complete = false;
+    // Only a regular file is a book: a directory cannot be read, and a device or a pipe might
+    // never end.
+    std::error_code error;
+    const auto size = std::filesystem::file_size(BOOK_FILE_NAME, error);
+    if (error || !std::filesystem::is_regular_file(BOOK_FILE_NAME, error)) {
+        return false;
+    }
     std::FILE* file = std::fopen(BOOK_FILE_NAME, "rb");
     if (file == nullptr) {
         return false;
     }
     constexpr std::size_t CHUNK = 1 << 20;
-    bytes.clear();
-    if (std::fseek(file, 0, SEEK_END) == 0) {
-        const long size = std::ftell(file);
-        if (size > 0) {
-            bytes.reserve(static_cast<std::size_t>(size) + 1);
-        }
-    }
-    std::rewind(file);
+    bytes.reserve(static_cast<std::size_t>(size) + 1);
     std::size_t used = 0;
     for (;;) {
         bytes.resize(used + CHUNK);
