@@ -235,6 +235,10 @@ void read_board_file(std::FILE* file) {
     pos.white_pawns    = 0;
     pos.black_pawns    = 0;
     read_squares(file, pos);
+    // A short file, or a word that names no piece, leaves squares as the new game put
+    // them: the counts and king squares are taken from what stands on the board, as they
+    // are for a whole file.
+    recount_from_board(pos);
     read_labelled_lines(file, pos);
     start_history(pos);
 }

@@ -11,9 +11,10 @@ void write_board_file(std::FILE* file);
 void write_settings_line(std::FILE* file);
 
 // Starts a new game and loads the game position from a board file; the game leaves the
-// book. Material and pawn counts are those of the letters read. A file that ends early or
+// book. Only the first character of each square's word counts. Material and pawn counts
+// and the king squares are those of the pieces on the board. A file that ends early or
 // whose labelled lines do not match leaves the squares and values not read as the new
-// game set them; nothing is read past the file.
+// game set them; nothing is read past the file. The position is not otherwise validated.
 void read_board_file(std::FILE* file);
 
 // Reads the fourteen settings in the order written; a number that cannot be read leaves its

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int ORDER_BONUS              = 20;
 constexpr int64_t CLOCK_CHECK_INTERVAL = 1024;
 
 // Stable insertion sort on the one-byte key, highest first: moves with equal keys keep the
@@ -54,9 +53,92 @@ bool count_node_and_check_budgets(int ply) {
     return time_up == 1 || node_limit_hit == 1;
 }
 
+// Whether the king of the side not to move stands on the square its fields name, as it
+// always does in play; only then does the generator see the capture the attack test sees.
+bool opponent_king_in_place(const Position& pos) {
+    if (pos.side_to_move == WHITE) {
+        return on_board(pos.black_king_file, pos.black_king_rank) &&
+               pos.board[square_index(pos.black_king_file, pos.black_king_rank)] == BLACK_KING;
+    }
+    return on_board(pos.white_king_file, pos.white_king_rank) &&
+           pos.board[square_index(pos.white_king_file, pos.white_king_rank)] == WHITE_KING;
+}
+
+bool own_king_in_place(const Position& pos) {
+    if (pos.side_to_move == WHITE) {
+        return on_board(pos.white_king_file, pos.white_king_rank) &&
+               pos.board[square_index(pos.white_king_file, pos.white_king_rank)] == WHITE_KING;
+    }
+    return on_board(pos.black_king_file, pos.black_king_rank) &&
+           pos.board[square_index(pos.black_king_file, pos.black_king_rank)] == BLACK_KING;
+}
+
 bool is_illegal(int32_t score) {
     return score == ILLEGAL_SCORE || score == -ILLEGAL_SCORE;
 }
+
+// What a node's parent already knows about whether the side that has just moved left its
+// king attacked (the position is then illegal).
+enum class Legality { UNKNOWN, LEGAL, ILLEGAL };
+
+// Legality of the position after `move`, when the parent can tell it from the line through
+// the square the piece leaves: the mover is not in check, its king stands where its fields
+// say, and the move is neither a king move nor en passant nor a king capture. Only then is
+// that line the one way the move can uncover an attack on the king.
+Legality legality_after(const Position& pos, const Move& move, bool in_check, bool king_in_place) {
+    if (in_check || !king_in_place) {
+        return Legality::UNKNOWN;
+    }
+    const uint8_t piece = pos.board[square_index(move.from_file, move.from_rank)];
+    const uint8_t taken = pos.board[square_index(move.to_file, move.to_rank)];
+    if ((piece & TYPE_MASK) == KING || (taken & TYPE_MASK) == KING) {
+        return Legality::UNKNOWN;
+    }
+    if ((piece & TYPE_MASK) == PAWN && move.from_file != move.to_file && taken == EMPTY) {
+        return Legality::UNKNOWN;
+    }
+    return move_exposes_king(pos, move, 0, 0) ? Legality::ILLEGAL : Legality::LEGAL;
+}
+
+// The key of one square's code, as position_key counts it.
+inline uint32_t square_key(uint8_t code, int square) {
+    int type = code & TYPE_MASK;
+    if (type > 7) {
+        type = 7;  // not a piece code; row 7 of the table is zero
+    }
+    const int colour = (code & BLACK_PART) ? 1 : 0;
+    return key_table.keys[key_index(colour, type, square)];
+}
+
+// The key of `after` from the key of `before`: a move changes two to four squares, so only
+// the squares that differ are looked up. Equal to position_key(after).
+uint32_t key_after(uint32_t key, const uint8_t before[64], const uint8_t after[64]) {
+    for (int start = 0; start < 64; start += 8) {
+        uint64_t old_rank = 0;
+        uint64_t new_rank = 0;
+        std::memcpy(&old_rank, before + start, sizeof old_rank);
+        std::memcpy(&new_rank, after + start, sizeof new_rank);
+        if (old_rank == new_rank) {
+            continue;
+        }
+        for (int square = start; square < start + 8; ++square) {
+            if (before[square] != after[square]) {
+                key ^= square_key(before[square], square) ^ square_key(after[square], square);
+            }
+        }
+    }
+    return key;
+}
+
+// How a node finds its position key: computed afresh at the root, from the parent's board
+// and key below it (only when the node gets as far as using the table).
+struct KeySource {
+    const uint8_t* parent_board;  // nullptr at the root
+    uint32_t parent_key;
+};
+
+int32_t search(int depth, int ply, const Position& pos, int32_t alpha, int32_t beta, Legality known,
+               KeySource source);
 
 }  // namespace
 
@@ -64,43 +146,60 @@ void ply_bonus(MoveList& list, int ply) {
     if (ply < 1 || ply > MAX_PLY) {
         return;
     }
-    const Move& best = ply_best_moves[ply];
-    for (int i = 0; i < list.count; ++i) {
-        if (same_move(list.moves[i], best)) {
-            list.moves[i].order_key = static_cast<uint8_t>(list.moves[i].order_key + ORDER_BONUS);
-            return;
-        }
-    }
+    add_order_bonus(list, ply_best_moves[ply]);
 }
 
 int32_t search_node(int depth, int ply, const Position& pos, int32_t alpha, int32_t beta) {
+    return search(depth, ply, pos, alpha, beta, Legality::UNKNOWN, KeySource{nullptr, 0});
+}
+
+namespace {
+
+int32_t search(int depth, int ply, const Position& pos, int32_t alpha, int32_t beta, Legality known,
+               KeySource source) {
     if (count_node_and_check_budgets(ply)) {
         return 0;
     }
-    const int in_check = side_to_move_in_check(pos);
+    // A position in which the side to move can take the other king is illegal: at the
+    // horizon the evaluation says so, and inside the tree the king capture sorts first and
+    // returns ILLEGAL_SCORE before any child is searched. Below the root the answer is given
+    // at once, without generating moves; the root still lists its moves for the driver.
+    if (known == Legality::ILLEGAL) {
+        return ILLEGAL_SCORE;
+    }
+    const bool legal =
+        known == Legality::LEGAL || (!pos.king_captured && !opponent_king_attacked(pos));
+    if (!legal && ply > 1 && opponent_king_in_place(pos)) {
+        return ILLEGAL_SCORE;
+    }
+    const int in_check  = side_to_move_in_check(pos);
+    const auto evaluate = [&](int check) {
+        return legal ? evaluate_legal_position(pos, ply, check)
+                     : evaluate_position(pos, ply, check);
+    };
 
     MoveList list;
     bool qnode = false;
     if (depth <= 0) {
         if (!engine_settings.quiescence) {
-            return evaluate_position(pos, ply, in_check);
+            return evaluate(in_check);
         }
         if (in_check) {
             depth = 1;  // check extension: the side in check looks one full ply further
         } else {
+            // The static value is taken first: the evaluation changes nothing, and when it
+            // is illegal or above beta the node returns it whether or not there are captures,
+            // so the captures need generating only when the node goes on.
+            const int32_t stand_pat = evaluate(0);
+            if (is_illegal(stand_pat) || stand_pat > beta) {
+                return is_illegal(stand_pat) ? ILLEGAL_SCORE : stand_pat;
+            }
             generate_moves(pos, list, 0, 0, 1, 1);
             if (list.count == 0) {
-                return evaluate_position(pos, ply, 0);
-            }
-            qnode                   = true;
-            depth                   = 1;
-            const int32_t stand_pat = evaluate_position(pos, ply, 0);
-            if (is_illegal(stand_pat)) {
-                return ILLEGAL_SCORE;
-            }
-            if (stand_pat > beta) {
                 return stand_pat;
             }
+            qnode = true;
+            depth = 1;
             if (stand_pat > alpha) {
                 alpha = stand_pat;
             }
@@ -108,14 +207,17 @@ int32_t search_node(int depth, int ply, const Position& pos, int32_t alpha, int3
     }
 
     if (ply > MAX_PLY) {
-        return evaluate_position(pos, ply, in_check);
+        return evaluate(in_check);
     }
 
     if (!qnode) {
         generate_moves(pos, list, in_check, 0, 0, 1);
         ply_bonus(list, ply);
     }
-    Move* entry = hash_entry(pos);
+    const uint32_t key = source.parent_board == nullptr
+                             ? position_key(pos.board)
+                             : key_after(source.parent_key, source.parent_board, pos.board);
+    Move* entry        = hash_entry_for_key(key);
     hash_bonus_entry(entry, list);
     sort_by_key(list);
 
@@ -129,11 +231,13 @@ int32_t search_node(int depth, int ply, const Position& pos, int32_t alpha, int3
         std::memcpy(root_moves.moves, list.moves, sizeof(Move) * list.count);
     }
 
-    const int stored_depth = depth + ply - 1;
-    bool has_legal_move    = false;
+    const int stored_depth   = depth + ply - 1;
+    const bool king_in_place = own_king_in_place(pos);
+    bool has_legal_move      = false;
     for (int i = 0; i < list.count; ++i) {
-        Move& move     = list.moves[i];
-        Position child = pos;
+        Move& move              = list.moves[i];
+        const Legality legality = legality_after(pos, move, in_check != 0, king_in_place);
+        Position child          = pos;
         make_move(child, move, 0);
         if (child.king_captured) {
             return ILLEGAL_SCORE;
@@ -142,10 +246,13 @@ int32_t search_node(int depth, int ply, const Position& pos, int32_t alpha, int3
         int32_t score = 0;
         if (child.game_over) {
             // The move completes a draw; it is still illegal if it left the mover in check.
-            score = side_to_move_in_check(child) ? ILLEGAL_SCORE : 0;
+            const bool exposed = legality == Legality::UNKNOWN ? side_to_move_in_check(child) != 0
+                                                               : legality == Legality::ILLEGAL;
+            score              = exposed ? ILLEGAL_SCORE : 0;
         } else {
             child.side_to_move = child.side_to_move ? 0 : 1;
-            score              = -search_node(depth - 1, ply + 1, child, -beta - 1, -alpha);
+            score              = -search(depth - 1, ply + 1, child, -beta - 1, -alpha, legality,
+                                         KeySource{pos.board, key});
         }
 
         if (is_illegal(score)) {
@@ -183,3 +290,5 @@ int32_t search_node(int depth, int ply, const Position& pos, int32_t alpha, int3
     }
     return in_check ? ply - MATE_SCORE : 0;
 }
+
+}  // namespace

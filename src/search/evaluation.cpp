@@ -7,7 +7,6 @@
 #include "process_state.h"
 
 #include <array>
-#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -115,29 +114,35 @@ constexpr PlacementTable placement = make_placement();
 int placement_balance(const uint8_t board[64], int endgame) {
     const auto& table = placement[endgame != 0 ? 1 : 0];
     int sum           = 0;
-    for (int square = 0; square < 64; ++square) {
-        const unsigned code = board[square];
-        if (code < 64) {
-            sum += table[code][square];
+    for (int rank_start = 0; rank_start < 64; rank_start += 8) {
+        uint64_t rank_bytes = 0;
+        std::memcpy(&rank_bytes, board + rank_start, sizeof rank_bytes);
+        if (rank_bytes == 0) {
+            continue;  // an empty rank adds nothing
+        }
+        for (int square = rank_start; square < rank_start + 8; ++square) {
+            const unsigned code = board[square];
+            if (code < 64) {
+                sum += table[code][square];
+            }
         }
     }
     return sum;
 }
 
-// Whether the side to move attacks the king of the side not to move. The attack test looks
-// from the side to move's opponent, so it runs on a probe with the side switched; the probe
-// carries everything but the repetition history, which the test never reads.
-bool opponent_king_attacked(const Position& pos) {
-    Position probe;
-    constexpr std::size_t head = offsetof(Position, history);
-    constexpr std::size_t tail = offsetof(Position, history_count);
-    std::memcpy(static_cast<void*>(&probe), &pos, head);
-    std::memcpy(reinterpret_cast<char*>(&probe) + tail, reinterpret_cast<const char*>(&pos) + tail,
-                sizeof(Position) - tail);
-    probe.history_count = 0;
-    probe.side_to_move  = pos.side_to_move ? 0 : 1;
-    return side_to_move_in_check(probe) != 0;
+}  // namespace
+
+int opponent_king_attacked(const Position& pos) {
+    const int opponent = pos.side_to_move == WHITE ? BLACK : WHITE;
+    const int file     = opponent == WHITE ? pos.white_king_file : pos.black_king_file;
+    const int rank     = opponent == WHITE ? pos.white_king_rank : pos.black_king_rank;
+    if (!on_board(file, rank)) {
+        return 0;
+    }
+    return is_square_attacked_on_board(pos.board, square_index(file, rank), opponent);
 }
+
+namespace {
 
 // Keeps a score computed from out-of-range counts (a damaged set-up) clear of the sentinels.
 int32_t clamp_static(int64_t value) {
@@ -162,12 +167,13 @@ int compute_endgame_kings(const Position& pos) {
 }
 
 int32_t evaluate_position(const Position& pos, int ply, int in_check) {
-    if (pos.king_captured) {
+    if (pos.king_captured || opponent_king_attacked(pos)) {
         return ILLEGAL_SCORE;
     }
-    if (opponent_king_attacked(pos)) {
-        return ILLEGAL_SCORE;
-    }
+    return evaluate_legal_position(pos, ply, in_check);
+}
+
+int32_t evaluate_legal_position(const Position& pos, int ply, int in_check) {
     {
         MoveList any;
         generate_moves(pos, any, in_check, 1, 0, 0);

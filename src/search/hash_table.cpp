@@ -29,11 +29,44 @@ void release_hash_table(HashTable& table) {
     table.entry_count = 0;
 }
 
+namespace {
+
+// The four square bytes of a move as one number; with the promotion byte they identify it.
+inline uint32_t squares_of(const Move& move) {
+    uint32_t squares = 0;
+    std::memcpy(&squares, &move, sizeof squares);
+    return squares;
+}
+
+}  // namespace
+
+void add_order_bonus(MoveList& list, const Move& best) {
+    // An empty table entry (from_file -1) and a zeroed best move (a1 to a1) match nothing
+    // the generator makes; skip the scan for them.
+    if (best.from_file < 0 || (best.from_file == best.to_file && best.from_rank == best.to_rank)) {
+        return;
+    }
+    const uint32_t squares = squares_of(best);
+    for (int i = 0; i < list.count; ++i) {
+        if (squares_of(list.moves[i]) == squares && list.moves[i].promotion == best.promotion) {
+            list.moves[i].order_key = static_cast<uint8_t>(list.moves[i].order_key + 20);
+            return;
+        }
+    }
+}
+
 Move* hash_entry(const Position& pos) {
     if (hash_table.entry_count == 0) {
         return nullptr;
     }
-    return &hash_table.entries[position_key(pos.board) % hash_table.entry_count];
+    return hash_entry_for_key(position_key(pos.board));
+}
+
+Move* hash_entry_for_key(uint32_t key) {
+    if (hash_table.entry_count == 0) {
+        return nullptr;
+    }
+    return &hash_table.entries[key % hash_table.entry_count];
 }
 
 void hash_store_entry(Move* entry, const Move& move) {
@@ -46,12 +79,7 @@ void hash_bonus_entry(const Move* entry, MoveList& list) {
     if (entry == nullptr) {
         return;
     }
-    for (int i = 0; i < list.count; ++i) {
-        if (same_move(list.moves[i], *entry)) {
-            list.moves[i].order_key = static_cast<uint8_t>(list.moves[i].order_key + 20);
-            return;
-        }
-    }
+    add_order_bonus(list, *entry);
 }
 
 void hash_store(const Position& pos, const Move& move) {

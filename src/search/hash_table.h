@@ -33,6 +33,12 @@ void hash_bonus(const Position& pos, MoveList& list);
 // The entry of `pos` in the process-wide table (its key mod `entry_count`), or nullptr when
 // the table has no entries. The search looks it up once per node and reuses it.
 Move* hash_entry(const Position& pos);
+// The same for a position whose key (position_key of its board) is already known.
+Move* hash_entry_for_key(uint32_t key);
+
+// Adds 20 to the `order_key` of the first move in `list` whose squares and promotion equal
+// those of `best`; the ordering bonus of both the table and the per-ply best moves.
+void add_order_bonus(MoveList& list, const Move& best);
 
 // `hash_store` and `hash_bonus` on an entry found with `hash_entry`; nullptr does nothing.
 void hash_store_entry(Move* entry, const Move& move);

@@ -1,0 +1,5 @@
+# The search's signature: the bench's total node count at the depth named in
+# tools/bench_signature.txt must match the count recorded there, in every build type.
+add_test(NAME bench_signature
+         COMMAND $<TARGET_FILE:quodrel-bench> --verify ${PROJECT_SOURCE_DIR}/tools/bench_signature.txt)
+set_tests_properties(bench_signature PROPERTIES TIMEOUT 600)
