@@ -111,22 +111,22 @@ class MasterReplay {
         return c == EOF ? EOF : after_line_break();
     }
 
+    // A move that does not name two squares damages its game from the move's first character
+    // on; a line break among its four characters already ends that game.
+    int skip_damaged_move(std::size_t start) {
+        position_ = start;
+        return skip_game(next());
+    }
+
     // Replays the move that starts with `c`; returns the first character of the next move.
     int replay_move(int first) {
-        char word[6] = {static_cast<char>(first), 0, 0, 0, 0, 0};
-        int read[4]  = {first, 0, 0, 0};
+        const std::size_t start = position_ - 1;
+        char word[6]            = {static_cast<char>(first), 0, 0, 0, 0, 0};
         for (int k = 1; k < 4; ++k) {
-            read[k] = next();
-            word[k] = static_cast<char>(read[k]);
+            word[k] = static_cast<char>(next());
         }
         if (!names_square(word[0], word[1]) || !names_square(word[2], word[3])) {
-            // A line break among the four characters ends the damaged game there.
-            for (int k = 0; k < 4; ++k) {
-                if (read[k] == '\n') {
-                    return after_line_break();
-                }
-            }
-            return skip_game(read[3]);
+            return skip_damaged_move(start);
         }
         Move move{};
         text_to_move(word, move, game_move_text);
