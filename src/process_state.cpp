@@ -15,7 +15,7 @@ int32_t book_force;
 int32_t book_stale;
 int32_t reverse_board;
 int32_t visual_thinking = 1;
-int32_t sound_on = 1;
+int32_t sound_on        = 1;
 int32_t level_locked;
 int32_t emotion_random;
 int32_t startup_complete;
@@ -32,7 +32,7 @@ Move ply_best_moves[MAX_PLY + 1];
 MoveList root_moves;
 int64_t node_count;
 int32_t max_ply_reached;
-int32_t time_up = -1;
+int32_t time_up        = -1;
 int32_t node_limit_hit = -1;
 int32_t time_budget;
 int32_t endgame_kings;
@@ -80,7 +80,7 @@ void reset_process_state() {
     allotment             = 0;
 
     for (int side = 0; side < 2; ++side) {
-        book_tables[side] = BookTable{};
+        book_tables[side]       = BookTable{};
         book_ranges[side]       = BookRange{};
         book_ranges[side].first = 0;
         book_ranges[side].last  = -1;

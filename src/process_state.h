@@ -2,8 +2,6 @@
 // instance lives for the whole run; the comment names what it holds and who writes it.
 #pragma once
 
-#include <cstdint>
-
 #include "board/move.h"
 #include "board/position.h"
 #include "book/book_types.h"
@@ -13,16 +11,18 @@
 #include "search/alpha_beta.h"
 #include "search/hash_table.h"
 
-constexpr const char* ENGINE_BANNER = "Quodrel 1.20 by Velmorin";
+#include <cstdint>
+
+constexpr const char* ENGINE_BANNER      = "Quodrel 1.20 by Velmorin";
 constexpr const char* SETTINGS_FILE_NAME = "quodrel.ini";
-constexpr const char* COMMAND_LOG_NAME = "quodrellog.log";
-constexpr const char* SEARCH_LOG_NAME = "quodrellog2.log";
+constexpr const char* COMMAND_LOG_NAME   = "quodrellog.log";
+constexpr const char* SEARCH_LOG_NAME    = "quodrellog2.log";
 
 // --- The game -------------------------------------------------------------------------
-extern Position game_position;        // the game; moves, set-up, undo and new game write it
-extern GameMoveText game_move_text;   // the game's moves as text; the book's key
+extern Position game_position;          // the game; moves, set-up, undo and new game write it
+extern GameMoveText game_move_text;     // the game's moves as text; the book's key
 extern EngineSettings engine_settings;  // settings and per-game counters; commands, think, undo
-extern UndoHistory undo_history;      // saved positions with settings; the interpreter
+extern UndoHistory undo_history;        // saved positions with settings; the interpreter
 
 // --- Front-end flags (0 or 1) ------------------------------------------------------------
 extern int32_t xboard_mode;       // a protocol front end is connected; "xboard"
@@ -47,19 +47,19 @@ extern RandomGenerator random_generator;  // the only random source
 extern KeyTable key_table;                // position-key values, filled once at start-up
 
 // --- Search ------------------------------------------------------------------------------
-extern HashTable hash_table;                 // best moves by position; search, book import
-extern Move ply_best_moves[MAX_PLY + 1];     // best move per ply 1..128; search, think's shift
-extern MoveList root_moves;                  // scored root moves of the last iteration; search
-extern int64_t node_count;                   // nodes of the current iteration
-extern int32_t max_ply_reached;              // longest line of the current iteration
-extern int32_t time_up;                      // -1 disarmed, 0 armed, 1 fired
-extern int32_t node_limit_hit;               // -1 disarmed, 0 armed, 1 fired
-extern int32_t time_budget;                  // centiseconds after which time_up fires
-extern int32_t endgame_kings;                // king table choice for the current search
-extern MoveList best_root_moves;             // root moves of the last completed iteration; think
-extern int32_t best_score;                   // its result; think
-extern MoveList candidate_moves;             // moves tying for best; think
-extern int32_t allotment;                    // time allotment of the last timed think; think
+extern HashTable hash_table;              // best moves by position; search, book import
+extern Move ply_best_moves[MAX_PLY + 1];  // best move per ply 1..128; search, think's shift
+extern MoveList root_moves;               // scored root moves of the last iteration; search
+extern int64_t node_count;                // nodes of the current iteration
+extern int32_t max_ply_reached;           // longest line of the current iteration
+extern int32_t time_up;                   // -1 disarmed, 0 armed, 1 fired
+extern int32_t node_limit_hit;            // -1 disarmed, 0 armed, 1 fired
+extern int32_t time_budget;               // centiseconds after which time_up fires
+extern int32_t endgame_kings;             // king table choice for the current search
+extern MoveList best_root_moves;          // root moves of the last completed iteration; think
+extern int32_t best_score;                // its result; think
+extern MoveList candidate_moves;          // moves tying for best; think
+extern int32_t allotment;                 // time allotment of the last timed think; think
 
 // --- Book --------------------------------------------------------------------------------
 extern BookTable book_tables[2];  // games by colour of their last move: 0 white, 1 black

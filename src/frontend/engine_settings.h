@@ -4,15 +4,15 @@
 
 #include <cstdint>
 
-constexpr int32_t LEVEL_DEPTH = 0;
-constexpr int32_t LEVEL_TIME = 1;
+constexpr int32_t LEVEL_DEPTH          = 0;
+constexpr int32_t LEVEL_TIME           = 1;
 constexpr int32_t LEVEL_TIME_AND_DEPTH = 2;
-constexpr int32_t LEVEL_NODES = 3;
+constexpr int32_t LEVEL_NODES          = 3;
 
-constexpr int32_t ENGINE_NONE = 0;
+constexpr int32_t ENGINE_NONE     = 0;
 constexpr int32_t ENGINE_UNCHOSEN = 1;
-constexpr int32_t ENGINE_WHITE = 16;
-constexpr int32_t ENGINE_BLACK = 32;
+constexpr int32_t ENGINE_WHITE    = 16;
+constexpr int32_t ENGINE_BLACK    = 32;
 
 constexpr int32_t MAX_DEPTH_LIMIT = 37;
 

@@ -6,7 +6,9 @@ int random_next(RandomGenerator& rng) {
     return static_cast<int>((rng.state >> 16) & 0x7FFFu);
 }
 
-void random_seed(RandomGenerator& rng, uint32_t seed) { rng.state = seed; }
+void random_seed(RandomGenerator& rng, uint32_t seed) {
+    rng.state = seed;
+}
 
 void fill_key_table(KeyTable& table, RandomGenerator& rng) {
     for (int colour = 0; colour < 2; ++colour) {

@@ -1,26 +1,40 @@
 // The board picture.
 #include "records/board_display.h"
 
-#include <cstdio>
-
 #include "process_state.h"
+
+#include <cstdio>
 
 const char* piece_text(uint8_t code) {
     switch (code) {
-    case EMPTY: return ". ";
-    case WHITE_PAWN: return "P ";
-    case WHITE_ROOK: return "R ";
-    case WHITE_KNIGHT: return "N ";
-    case WHITE_BISHOP: return "B ";
-    case WHITE_QUEEN: return "Q ";
-    case WHITE_KING: return "K ";
-    case BLACK_PAWN: return "p ";
-    case BLACK_ROOK: return "r ";
-    case BLACK_KNIGHT: return "n ";
-    case BLACK_BISHOP: return "b ";
-    case BLACK_QUEEN: return "q ";
-    case BLACK_KING: return "k ";
-    default: return "";
+    case EMPTY:
+        return ". ";
+    case WHITE_PAWN:
+        return "P ";
+    case WHITE_ROOK:
+        return "R ";
+    case WHITE_KNIGHT:
+        return "N ";
+    case WHITE_BISHOP:
+        return "B ";
+    case WHITE_QUEEN:
+        return "Q ";
+    case WHITE_KING:
+        return "K ";
+    case BLACK_PAWN:
+        return "p ";
+    case BLACK_ROOK:
+        return "r ";
+    case BLACK_KNIGHT:
+        return "n ";
+    case BLACK_BISHOP:
+        return "b ";
+    case BLACK_QUEEN:
+        return "q ";
+    case BLACK_KING:
+        return "k ";
+    default:
+        return "";
     }
 }
 

@@ -1,19 +1,18 @@
 #include "support/test_support.h"
 
-#include <unistd.h>
+#include "frontend/fen_setup.h"
+#include "process_state.h"
 
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-
-#include "frontend/fen_setup.h"
-#include "process_state.h"
+#include <unistd.h>
 
 void EngineTest::SetUp() {
     char buffer[PATH_MAX];
-    old_dir_ = getcwd(buffer, sizeof buffer) ? buffer : ".";
-    char pattern[] = "/tmp/quodrel-test-XXXXXX";
+    old_dir_         = getcwd(buffer, sizeof buffer) ? buffer : ".";
+    char pattern[]   = "/tmp/quodrel-test-XXXXXX";
     const char* made = mkdtemp(pattern);
     ASSERT_NE(made, nullptr);
     work_dir_ = made;

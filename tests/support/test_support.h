@@ -2,11 +2,10 @@
 // and runs the test in a fresh temporary working directory.
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <string>
-
 #include "board/position.h"
+
+#include <gtest/gtest.h>
+#include <string>
 
 // Runs each test in a new empty temporary directory with the process state at its start-up
 // values; returns to the previous directory afterwards.
