@@ -1,6 +1,6 @@
 # Perft: the leaf counts of the shared perft suite, checked by the quodrel-perft tool. The test
 # runs every count up to a node budget; the target perft-full runs the whole suite.
-set(PERFT_SUITE ${PROJECT_SOURCE_DIR}/../shared/perft/perft-suite.epd)
+set(PERFT_SUITE ${PROJECT_SOURCE_DIR}/tests/data/perft/perft-suite.epd)
 if(ENGINE_SANITIZE)
     set(PERFT_BUDGET 200000)
 elseif(CMAKE_BUILD_TYPE STREQUAL "Debug")
