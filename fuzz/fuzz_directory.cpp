@@ -30,6 +30,20 @@ std::string absolute_path(const std::string& path) {
     return path.empty() || path[0] == '/' ? path : start_directory + path;
 }
 
+// Whether this process only starts other fuzzing processes (fork, jobs, merge modes): it
+// runs no input and keeps the start directory, where its children are started from.
+bool starts_children(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        for (const char* flag : {"-fork=", "-jobs=", "-workers=", "-merge="}) {
+            const size_t length = std::strlen(flag);
+            if (std::strncmp(argv[i], flag, length) == 0 && std::atoi(argv[i] + length) > 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Corpus directories and path options, made absolute so that they survive the change of
 // directory; an artifact prefix is added when none was given (the start directory).
 void make_paths_absolute(int* argc, char*** argv) {
@@ -85,6 +99,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         std::abort();
     }
     start_directory = std::string(directory) + "/";
+    if (starts_children(*argc, *argv)) {
+        return 0;
+    }
     make_paths_absolute(argc, argv);
     if (mkdtemp(working_directory) == nullptr || chdir(working_directory) != 0) {
         std::perror("quodrel fuzz: no working directory");
