@@ -53,16 +53,17 @@ bool read_book_file(std::vector<char>& bytes, bool& complete) {
     if (file == nullptr) {
         return false;
     }
-    constexpr std::size_t CHUNK = 1 << 20;
-    bytes.reserve(static_cast<std::size_t>(size) + 1);
-    std::size_t used = 0;
+    // One read of the whole file, one byte more to notice a file that has grown since.
+    std::size_t used   = 0;
+    std::size_t wanted = static_cast<std::size_t>(size) + 1;
     for (;;) {
-        bytes.resize(used + CHUNK);
-        const std::size_t got = std::fread(bytes.data() + used, 1, CHUNK, file);
+        bytes.resize(used + wanted);
+        const std::size_t got = std::fread(bytes.data() + used, 1, wanted, file);
         used += got;
-        if (got < CHUNK) {
+        if (got < wanted) {
             break;
         }
+        wanted = 1 << 20;
     }
     bytes.resize(used);
     complete = std::ferror(file) == 0;
@@ -119,29 +120,40 @@ int compare_lines(const BookLines& book, const BookLine& a, const BookLine& b) {
     return a.length < b.length ? -1 : (a.length > b.length ? 1 : 0);
 }
 
-// The normalised file's text: every non-empty game followed by a line break.
-std::vector<char> normal_form_text(const BookLines& book) {
-    std::size_t total = 0;
-    for (const BookLine& line : book.games) {
-        total += line.length == 0 ? 0 : line.length + 1;
-    }
-    std::vector<char> text;
-    text.reserve(total);
+// Whether the file already is its normal form: every non-empty game followed by one line
+// break, in order, and nothing else.
+bool file_is_normal_form(const BookLines& book) {
+    std::size_t expected = 0;
     for (const BookLine& line : book.games) {
         if (line.length == 0) {
             continue;
         }
-        const char* start = book.file.data() + line.offset;
-        text.insert(text.end(), start, start + line.length);
-        text.push_back('\n');
+        if (line.offset != expected || line.offset + line.length >= book.file.size() ||
+            book.file[line.offset + line.length] != '\n') {
+            return false;
+        }
+        expected = line.offset + line.length + 1;
     }
-    return text;
+    return expected == book.file.size();
 }
 
-// Writes `text` under a fresh name beside `target`; returns the name, or "" on failure (and
-// then no file is left behind).
-std::string write_temporary_copy(const std::filesystem::path& target,
-                                 const std::vector<char>& text) {
+// Writes the normal form (every non-empty game followed by a line break) to `file`.
+bool write_normal_form(const BookLines& book, std::FILE* file) {
+    for (const BookLine& line : book.games) {
+        if (line.length == 0) {
+            continue;
+        }
+        if (std::fwrite(book.file.data() + line.offset, 1, line.length, file) != line.length ||
+            std::fputc('\n', file) == EOF) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Writes the normal form under a fresh name beside `target`; returns the name, or "" on
+// failure (and then no file is left behind).
+std::string write_temporary_copy(const std::filesystem::path& target, const BookLines& book) {
     const uint64_t stamp =
         static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -155,7 +167,7 @@ std::string write_temporary_copy(const std::filesystem::path& target,
             }
             return "";
         }
-        bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), file) == text.size();
+        bool ok = write_normal_form(book, file);
         ok      = std::fflush(file) == 0 && ok;
         ok      = std::ferror(file) == 0 && ok;
         ok      = std::fclose(file) == 0 && ok;
@@ -168,9 +180,9 @@ std::string write_temporary_copy(const std::filesystem::path& target,
     return "";
 }
 
-// Replaces the book file with `text`: the new content goes to a temporary file in the same
-// directory, which is renamed over the old file only after it has been written and closed.
-void replace_book_file(const std::vector<char>& text) {
+// Replaces the book file with its normal form: the new content goes to a temporary file in the
+// same directory, which is renamed over the old file only after it has been written and closed.
+void replace_book_file(const BookLines& book) {
     namespace fs = std::filesystem;
     std::error_code error;
     fs::path target = BOOK_FILE_NAME;
@@ -182,7 +194,7 @@ void replace_book_file(const std::vector<char>& text) {
         }
         target = resolved;
     }
-    const std::string temporary = write_temporary_copy(target, text);
+    const std::string temporary = write_temporary_copy(target, book);
     if (temporary.empty()) {
         return;
     }
@@ -215,11 +227,9 @@ void normalise_lines(BookLines& book) {
     if (book.games.empty() || !book.read_complete) {
         return;
     }
-    const std::vector<char> text = normal_form_text(book);
-    if (text == book.file) {
-        return;  // already in normal form
+    if (!file_is_normal_form(book)) {
+        replace_book_file(book);
     }
-    replace_book_file(text);
 }
 
 // Number of moves of a game: half its digits.
@@ -231,18 +241,18 @@ uint32_t game_moves(const char* line, std::size_t length) {
     return static_cast<uint32_t>(digits / 2);
 }
 
-// Appends the move records of a game of `moves` moves to `out`: per move four characters and
-// the promotion letter or 0, then five zero bytes. A b after a move's four characters is a
-// bishop promotion unless a digit 1..8 follows it (then it starts the next move).
-void append_game_records(const char* line, std::size_t length, uint32_t moves,
-                         std::vector<uint8_t>& out) {
+// Writes the move records of a game of `moves` moves to `out` (5 * moves + 5 bytes): per move
+// four characters and the promotion letter or 0, then five zero bytes. A b after a move's four
+// characters is a bishop promotion unless a digit 1..8 follows it (then it starts the next
+// move).
+void write_game_records(const char* line, std::size_t length, uint32_t moves, uint8_t* out) {
     auto at = [line, length](std::size_t i) -> uint8_t {
         return i < length ? static_cast<uint8_t>(line[i]) : 0;
     };
     std::size_t position = 0;
     for (uint32_t move = 0; move < moves; ++move) {
         for (int k = 0; k < 4; ++k) {
-            out.push_back(at(position++));
+            *out++ = at(position++);
         }
         const uint8_t next = at(position);
         uint8_t promotion  = 0;
@@ -254,9 +264,9 @@ void append_game_records(const char* line, std::size_t length, uint32_t moves,
         if (promotion != 0) {
             ++position;
         }
-        out.push_back(promotion);
+        *out++ = promotion;
     }
-    out.insert(out.end(), 5, 0);
+    std::memset(out, 0, 5);
 }
 
 // Converts the games in file order and files them by the parity of their number of moves.
@@ -274,20 +284,26 @@ void build_tables(const BookLines& book) {
     for (int side = 0; side < 2; ++side) {
         BookTable& table = book_tables[side];
         table            = BookTable{};
-        table.bytes.reserve(static_cast<std::size_t>(table_bytes[side]));
+        table.bytes.resize(
+            static_cast<std::size_t>(std::min<uint64_t>(table_bytes[side], UINT32_MAX)));
         table.offsets.reserve(static_cast<std::size_t>(table_games[side]) + 1);
         table.offsets.push_back(0);
     }
     for (std::size_t i = 0; i < book.games.size(); ++i) {
         const BookLine& line = book.games[i];
         BookTable& table     = book_tables[moves[i] % 2 == 1 ? 0 : 1];
-        const uint64_t end   = table.bytes.size() + 5 * static_cast<uint64_t>(moves[i]) + 5;
-        if (end > UINT32_MAX) {
+        const uint64_t start = table.offsets.back();
+        const uint64_t end   = start + 5 * static_cast<uint64_t>(moves[i]) + 5;
+        if (end > table.bytes.size()) {
             continue;  // beyond what the table's offsets can address
         }
-        append_game_records(book.file.data() + line.offset, line.length, moves[i], table.bytes);
-        table.offsets.push_back(static_cast<uint32_t>(table.bytes.size()));
+        write_game_records(book.file.data() + line.offset, line.length, moves[i],
+                           table.bytes.data() + start);
+        table.offsets.push_back(static_cast<uint32_t>(end));
         ++table.count;
+    }
+    for (BookTable& table : book_tables) {
+        table.bytes.resize(table.offsets.back());
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -40,13 +41,43 @@ int promotion_type(char letter) {
     }
 }
 
-// Stores the move in the entry of the position before it, unless the entry is deeper.
-void store_master_move(const Move& move) {
+// The part of a position key that the piece code on a square contributes (as position_key
+// counts it), so that the key can follow a move from the squares it changed.
+uint32_t square_key(uint8_t code, int square) {
+    int type = code & TYPE_MASK;
+    if (type > 7) {
+        type = 7;
+    }
+    const int colour = (code & BLACK_PART) ? 1 : 0;
+    return key_table.keys[key_index(colour, type, square)];
+}
+
+// The key of `after`, given the key of `before` one move earlier: only the squares the move
+// changed (two, or four for castling and en passant) change the key.
+uint32_t key_after_move(uint32_t key, const uint8_t before[64], const uint8_t after[64]) {
+    for (int block = 0; block < 64; block += 8) {
+        uint64_t old_block = 0;
+        uint64_t new_block = 0;
+        std::memcpy(&old_block, before + block, 8);
+        std::memcpy(&new_block, after + block, 8);
+        if (old_block == new_block) {
+            continue;
+        }
+        for (int square = block; square < block + 8; ++square) {
+            if (before[square] != after[square]) {
+                key ^= square_key(before[square], square) ^ square_key(after[square], square);
+            }
+        }
+    }
+    return key;
+}
+
+// Stores the move in the entry of the position with `key`, unless the entry is deeper.
+void store_master_move(const Move& move, uint32_t key) {
     if (hash_table.entry_count == 0 || hash_table.entries == nullptr) {
         return;
     }
-    const uint32_t key = position_key(game_position.board);
-    Move& entry        = hash_table.entries[key % hash_table.entry_count];
+    Move& entry = hash_table.entries[key % hash_table.entry_count];
     if (entry.depth <= MASTER_DEPTH) {
         entry = move;
     }
@@ -67,8 +98,10 @@ class MasterReplay {
 
     int64_t run() {
         new_game();
-        initial_ = game_position;
-        int c    = next();
+        initial_     = game_position;
+        initial_key_ = position_key(initial_.board);
+        key_         = initial_key_;
+        int c        = next();
         while (c != EOF) {
             c = replay_move(c);
         }
@@ -84,6 +117,7 @@ class MasterReplay {
     // text (the caller ends the import with a full new game); a new game is run in full where
     // it draws a random emotion, so that the generator advances as it would for every game.
     void start_next_game() {
+        key_ = initial_key_;
         if (emotion_random) {
             new_game();
             return;
@@ -128,8 +162,13 @@ class MasterReplay {
         if (!names_square(word[0], word[1]) || !names_square(word[2], word[3])) {
             return skip_damaged_move(start);
         }
+        // The move text is not kept: the import ends with a new game, which empties it.
         Move move{};
-        text_to_move(word, move, game_move_text);
+        move.from_file = static_cast<int8_t>((word[0] | 0x20) - 'a');
+        move.from_rank = static_cast<int8_t>(word[1] - '1');
+        move.to_file   = static_cast<int8_t>((word[2] | 0x20) - 'a');
+        move.to_rank   = static_cast<int8_t>(word[3] - '1');
+        move.promotion = -1;
 
         const uint8_t piece = game_position.board[square_index(move.from_file, move.from_rank)];
         if ((piece & TYPE_MASK) == PAWN && (move.to_rank == 0 || move.to_rank == 7)) {
@@ -142,10 +181,17 @@ class MasterReplay {
         }
         move.depth = MASTER_DEPTH;
         move.score = 0;
-        store_master_move(move);
+        store_master_move(move, key_);
         ++situations_;
+        uint8_t before[64];
+        std::memcpy(before, game_position.board, sizeof before);
         make_move(game_position, move, 1);
         game_position.side_to_move ^= 1;
+        key_ = key_after_move(key_, before, game_position.board);
+        if (hash_table.entry_count != 0) {
+            // The next move of the game goes to this entry: start fetching it now.
+            __builtin_prefetch(&hash_table.entries[key_ % hash_table.entry_count]);
+        }
 
         int c = next();
         if (c == '\r') {
@@ -161,6 +207,8 @@ class MasterReplay {
     std::size_t position_ = 0;
     int64_t situations_   = 0;
     Position initial_;
+    uint32_t initial_key_ = 0;
+    uint32_t key_         = 0;  // key of the game position
 };
 
 }  // namespace

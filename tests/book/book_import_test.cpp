@@ -7,6 +7,7 @@
 #include "process_state.h"
 #include "support/test_support.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -32,15 +33,21 @@ class BookImportTest : public EngineTest {
         return testing::internal::GetCapturedStdout();
     }
 
-    // The table entry of the position reached by `moves` (coordinate words run together).
+    // The table entry of the position reached by `moves` (coordinate words run together, a
+    // promotion with its letter).
     static const Move& entry_after(const std::string& moves) {
         Position pos;
         set_initial_position(pos);
         GameMoveText text;
         clear_game_text(text);
-        for (std::size_t i = 0; i + 4 <= moves.size(); i += 4) {
+        for (std::size_t i = 0; i + 4 <= moves.size();) {
             char word[6] = {};
             std::memcpy(word, moves.data() + i, 4);
+            i += 4;
+            if (i < moves.size() && std::strchr("qrbn", moves[i]) != nullptr &&
+                !(i + 1 < moves.size() && std::isdigit(static_cast<unsigned char>(moves[i + 1])))) {
+                word[4] = moves[i++];
+            }
             Move move{};
             text_to_move(word, move, text);
             make_move(pos, move, 1);
@@ -95,6 +102,19 @@ TEST_F(BookImportTest, PromotionLetterInEitherCase) {
         EXPECT_EQ(move_of(entry).substr(0, 4), "b7a8");
         EXPECT_EQ(entry.promotion, c.promotion);
     }
+}
+
+// The entry of every position is the one its own key names, also after the moves that change
+// four squares (castling, en passant) or the piece (promotion).
+TEST_F(BookImportTest, EntriesFollowCastlingEnPassantAndPromotion) {
+    // 1. e4 Nf6 2. e5 d5 3. exd6 (en passant) exd6 4. Nf3 Be7 5. Be2 O-O 6. O-O Nc6
+    const std::string game = "e2e4g8f6e4e5d7d5e5d6e7d6g1f3f8e7f1e2e8g8e1g1b8c6";
+    import(std::string(TO_PROMOTION) + "qg8f6\n" + game + "\n");
+    for (std::size_t moves = 0; moves < game.size() / 4; ++moves) {
+        SCOPED_TRACE(moves);
+        EXPECT_EQ(move_of(entry_after(game.substr(0, 4 * moves))), game.substr(4 * moves, 4));
+    }
+    EXPECT_EQ(move_of(entry_after(std::string(TO_PROMOTION) + "q")), "g8f6");
 }
 
 TEST_F(BookImportTest, LineBreaksOfEitherKindAndEmptyLines) {
