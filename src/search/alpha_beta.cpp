@@ -130,6 +130,18 @@ uint32_t key_after(uint32_t key, const uint8_t before[64], const uint8_t after[6
     return key;
 }
 
+// Asks for the cache lines of a table entry (12 bytes, possibly across two lines).
+inline void prefetch_entry(const Move* entry) {
+#if defined(__GNUC__) || defined(__clang__)
+    if (entry != nullptr) {
+        __builtin_prefetch(entry);
+        __builtin_prefetch(reinterpret_cast<const char*>(entry) + sizeof(Move) - 1);
+    }
+#else
+    (void)entry;
+#endif
+}
+
 // How a node finds its position key: computed afresh at the root, from the parent's board
 // and key below it (only when the node gets as far as using the table).
 struct KeySource {
@@ -171,6 +183,18 @@ int32_t search(int depth, int ply, const Position& pos, int32_t alpha, int32_t b
         known == Legality::LEGAL || (!pos.king_captured && !opponent_king_attacked(pos));
     if (!legal && ply > 1 && opponent_king_in_place(pos)) {
         return ILLEGAL_SCORE;
+    }
+    // The table entry is looked up now and fetched into the cache while the node does its
+    // other work; a node that only evaluates never gets to use it.
+    Move* entry           = nullptr;
+    uint32_t key          = 0;
+    const bool uses_table = depth > 0 || engine_settings.quiescence;
+    if (uses_table) {
+        key   = source.parent_board == nullptr
+                    ? position_key(pos.board)
+                    : key_after(source.parent_key, source.parent_board, pos.board);
+        entry = hash_entry_for_key(key);
+        prefetch_entry(entry);
     }
     const int in_check  = side_to_move_in_check(pos);
     const auto evaluate = [&](int check) {
@@ -214,10 +238,6 @@ int32_t search(int depth, int ply, const Position& pos, int32_t alpha, int32_t b
         generate_moves(pos, list, in_check, 0, 0, 1);
         ply_bonus(list, ply);
     }
-    const uint32_t key = source.parent_board == nullptr
-                             ? position_key(pos.board)
-                             : key_after(source.parent_key, source.parent_board, pos.board);
-    Move* entry        = hash_entry_for_key(key);
     hash_bonus_entry(entry, list);
     sort_by_key(list);
 
