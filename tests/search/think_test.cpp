@@ -198,6 +198,29 @@ TEST_F(ThinkTest, TimeAndDepthStopsAtTheLimitWhileTimeAloneGoesOn) {
     EXPECT_EQ(engine_settings.last_depth, depth_of(lines.back()));
 }
 
+TEST_F(ThinkTest, ExhaustedTimeStillCompletesOneIteration) {
+    // The allotment is negative: 8 times any elapsed time exceeds it, so the deepening stops
+    // after its first iteration, which is never cut short (the negative budget never fires).
+    setup(START_FEN);
+    engine_settings.level_mode  = LEVEL_TIME;
+    engine_settings.last_depth  = 5;
+    engine_settings.depth_limit = 37;
+    engine_settings.time_used   = 31000;
+    const std::string out       = run_think(THINK_MOVE);
+    EXPECT_EQ(allotment, -21);
+    EXPECT_EQ(time_budget, -84);
+    const std::vector<std::string> lines = thinking_lines(out);
+    ASSERT_EQ(lines.size(), 1u) << out;
+    EXPECT_EQ(depth_of(lines[0]), 3);
+    EXPECT_EQ(lines[0].find("CANCELED"), std::string::npos);
+    EXPECT_EQ(engine_settings.last_depth, 3);
+    EXPECT_GE(engine_settings.time_used, 31000);
+    EXPECT_EQ(game_move_text.length, 5);
+    const std::string log = read_text_file(SEARCH_LOG_NAME);
+    EXPECT_EQ(log.rfind("1. ply=3 time=", 0), 0u) << log;
+    EXPECT_NE(log.find(" timeleft=-"), std::string::npos) << log;
+}
+
 TEST_F(ThinkTest, NodeBudgetDiscardsTheIterationThatPassesIt) {
     setup(START_FEN);
     engine_settings.level_mode           = LEVEL_NODES;
