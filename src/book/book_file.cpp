@@ -6,6 +6,7 @@
 #include "process_state.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -33,29 +34,41 @@ struct BookLines {
     bool read_complete = false;  // the whole file was read without an error
 };
 
-bool is_blank(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+// The characters that separate words: blank, tab, line break, vertical tab, form feed, return.
+constexpr std::array<bool, 256> BLANKS = [] {
+    std::array<bool, 256> blanks{};
+    for (unsigned char c : {' ', '\t', '\n', '\v', '\f', '\r'}) {
+        blanks[c] = true;
+    }
+    return blanks;
+}();
+
+bool is_blank(char c) {
+    return BLANKS[static_cast<unsigned char>(c)];
 }
 
 }  // namespace
 
+std::FILE* open_book_file() {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(BOOK_FILE_NAME, error)) {
+        return nullptr;
+    }
+    return std::fopen(BOOK_FILE_NAME, "rb");
+}
+
 bool read_book_file(std::vector<char>& bytes, bool& complete) {
     bytes.clear();
-    complete = false;
-    // Only a regular file is a book: a directory cannot be read, and a device or a pipe might
-    // never end.
-    std::error_code error;
-    const auto size = std::filesystem::file_size(BOOK_FILE_NAME, error);
-    if (error || !std::filesystem::is_regular_file(BOOK_FILE_NAME, error)) {
-        return false;
-    }
-    std::FILE* file = std::fopen(BOOK_FILE_NAME, "rb");
+    complete        = false;
+    std::FILE* file = open_book_file();
     if (file == nullptr) {
         return false;
     }
+    std::error_code error;
+    const auto size = std::filesystem::file_size(BOOK_FILE_NAME, error);
     // One read of the whole file, one byte more to notice a file that has grown since.
     std::size_t used   = 0;
-    std::size_t wanted = static_cast<std::size_t>(size) + 1;
+    std::size_t wanted = error ? std::size_t{1} << 20 : static_cast<std::size_t>(size) + 1;
     for (;;) {
         bytes.resize(used + wanted);
         const std::size_t got = std::fread(bytes.data() + used, 1, wanted, file);
@@ -83,15 +96,15 @@ BookLines read_book_lines() {
     }
     const std::vector<char>& bytes = book.file;
     const std::size_t size         = bytes.size();
-    int64_t breaks                 = 0;
-    std::size_t position           = 0;
+    const int64_t breaks           = std::count(bytes.begin(), bytes.end(), '\n');
+    book.games.reserve(static_cast<std::size_t>(breaks) + 1);  // one game a line, as a rule
+    std::size_t position = 0;
     while (position < size) {
-        while (position < size && is_blank(static_cast<unsigned char>(bytes[position]))) {
-            breaks += bytes[position] == '\n';
+        while (position < size && is_blank(bytes[position])) {
             ++position;
         }
         const std::size_t start = position;
-        while (position < size && !is_blank(static_cast<unsigned char>(bytes[position]))) {
+        while (position < size && !is_blank(bytes[position])) {
             ++position;
         }
         if (position > start) {

@@ -2,6 +2,7 @@
 // moves in coordinate notation run together.
 #pragma once
 
+#include <cstdio>
 #include <vector>
 
 // Counts the lines of the book file and prints "%d games" with that number; reads every
@@ -23,6 +24,10 @@ void discard_book();
 // leaves the old file as it was; a file already in normal form is left untouched. Nothing is
 // written when the file is missing or could not be read completely.
 void normalise_book();
+
+// Opens the book file for reading when it is a regular file (a directory cannot be read, and a
+// device or a pipe might never end); nullptr otherwise.
+std::FILE* open_book_file();
 
 // Reads the whole book file into `bytes`; false when it cannot be opened. `complete` tells
 // whether it was read to its end without an error.

@@ -52,21 +52,48 @@ uint32_t square_key(uint8_t code, int square) {
     return key_table.keys[key_index(colour, type, square)];
 }
 
-// The key of `after`, given the key of `before` one move earlier: only the squares the move
-// changed (two, or four for castling and en passant) change the key.
-uint32_t key_after_move(uint32_t key, const uint8_t before[64], const uint8_t after[64]) {
-    for (int block = 0; block < 64; block += 8) {
-        uint64_t old_block = 0;
-        uint64_t new_block = 0;
-        std::memcpy(&old_block, before + block, 8);
-        std::memcpy(&new_block, after + block, 8);
-        if (old_block == new_block) {
-            continue;
-        }
-        for (int square = block; square < block + 8; ++square) {
-            if (before[square] != after[square]) {
-                key ^= square_key(before[square], square) ^ square_key(after[square], square);
+// The squares a move can change: its two squares, the square of a pawn taken en passant, and
+// the rook's squares of a castling. Each square once.
+struct MoveSquares {
+    int square[6];
+    uint8_t before[6];
+    int count = 0;
+
+    void add(int file, int rank) {
+        const int index = square_index(file, rank);
+        for (int i = 0; i < count; ++i) {
+            if (square[i] == index) {
+                return;
             }
+        }
+        square[count++] = index;
+    }
+};
+
+MoveSquares squares_of(const Move& move) {
+    MoveSquares squares;
+    squares.add(move.from_file, move.from_rank);
+    squares.add(move.to_file, move.to_rank);
+    squares.add(move.to_file, move.from_rank);
+    const int type = game_position.board[square_index(move.from_file, move.from_rank)] & TYPE_MASK;
+    if (type == KING && move.from_file == 4 && (move.to_file == 6 || move.to_file == 2)) {
+        const bool right = move.to_file == 6;
+        squares.add(right ? 7 : 0, move.from_rank);
+        squares.add(right ? 5 : 3, move.to_rank);
+    }
+    for (int i = 0; i < squares.count; ++i) {
+        squares.before[i] = game_position.board[squares.square[i]];
+    }
+    return squares;
+}
+
+// The key after the move, from the key before it and the squares it changed.
+uint32_t key_after_move(uint32_t key, const MoveSquares& squares) {
+    for (int i = 0; i < squares.count; ++i) {
+        const int square   = squares.square[i];
+        const uint8_t code = game_position.board[square];
+        if (code != squares.before[i]) {
+            key ^= square_key(squares.before[i], square) ^ square_key(code, square);
         }
     }
     return key;
@@ -79,7 +106,15 @@ void store_master_move(const Move& move, uint32_t key) {
     }
     Move& entry = hash_table.entries[key % hash_table.entry_count];
     if (entry.depth <= MASTER_DEPTH) {
-        entry = move;
+        // Field by field: the move's bytes were just written one by one.
+        entry.from_file = move.from_file;
+        entry.from_rank = move.from_rank;
+        entry.to_file   = move.to_file;
+        entry.to_rank   = move.to_rank;
+        entry.promotion = move.promotion;
+        entry.order_key = move.order_key;
+        entry.depth     = move.depth;
+        entry.score     = move.score;
     }
 }
 
@@ -91,10 +126,11 @@ int64_t entries_in_use() {
     return used;
 }
 
-// The replay of the file's bytes. Reads past the end give -1, like the end of a file.
+// The replay of the file, read in pieces of a fixed size: the memory it takes does not grow
+// with the book.
 class MasterReplay {
   public:
-    explicit MasterReplay(const std::vector<char>& bytes) : bytes_(bytes) {}
+    explicit MasterReplay(std::FILE* file) : file_(file), buffer_(1 << 16) {}
 
     int64_t run() {
         new_game();
@@ -109,8 +145,32 @@ class MasterReplay {
     }
 
   private:
+    // The next character of the file, or EOF at its end (or on a read error).
     int next() {
-        return position_ < bytes_.size() ? static_cast<unsigned char>(bytes_[position_++]) : EOF;
+        if (pushed_ > 0) {
+            return pushed_back_[--pushed_];
+        }
+        if (position_ == filled_) {
+            if (at_end_) {
+                return EOF;
+            }
+            filled_   = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+            position_ = 0;
+            if (filled_ < buffer_.size()) {
+                at_end_ = true;
+            }
+            if (filled_ == 0) {
+                return EOF;
+            }
+        }
+        return static_cast<unsigned char>(buffer_[position_++]);
+    }
+
+    // Hands characters back to be read again, the first given read first.
+    void push_back(const int* characters, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            pushed_back_[pushed_++] = characters[i];
+        }
     }
 
     // A fresh game for the next line. The replay only needs the position and an empty move
@@ -146,21 +206,30 @@ class MasterReplay {
     }
 
     // A move that does not name two squares damages its game from the move's first character
-    // on; a line break among its four characters already ends that game.
-    int skip_damaged_move(std::size_t start) {
-        position_ = start;
-        return skip_game(next());
+    // on; a line break among its four characters already ends that game, and what follows the
+    // line break is the next game.
+    int skip_damaged_move(const int read[4]) {
+        for (int k = 0; k < 4; ++k) {
+            if (read[k] == '\n') {
+                push_back(read + k + 1, 3 - k);
+                return after_line_break();
+            }
+        }
+        return read[3] == EOF ? EOF : skip_game(next());
     }
 
-    // Replays the move that starts with `c`; returns the first character of the next move.
+    // Replays the move that starts with `first`; returns the first character of the next move.
     int replay_move(int first) {
-        const std::size_t start = position_ - 1;
-        char word[6]            = {static_cast<char>(first), 0, 0, 0, 0, 0};
-        for (int k = 1; k < 4; ++k) {
-            word[k] = static_cast<char>(next());
+        int read[4] = {first, 0, 0, 0};
+        char word[4];
+        for (int k = 0; k < 4; ++k) {
+            if (k > 0) {
+                read[k] = next();
+            }
+            word[k] = static_cast<char>(read[k]);
         }
         if (!names_square(word[0], word[1]) || !names_square(word[2], word[3])) {
-            return skip_damaged_move(start);
+            return skip_damaged_move(read);
         }
         // The move text is not kept: the import ends with a new game, which empties it.
         Move move{};
@@ -183,11 +252,10 @@ class MasterReplay {
         move.score = 0;
         store_master_move(move, key_);
         ++situations_;
-        uint8_t before[64];
-        std::memcpy(before, game_position.board, sizeof before);
+        const MoveSquares squares = squares_of(move);
         make_move(game_position, move, 1);
         game_position.side_to_move ^= 1;
-        key_ = key_after_move(key_, before, game_position.board);
+        key_ = key_after_move(key_, squares);
         if (hash_table.entry_count != 0) {
             // The next move of the game goes to this entry: start fetching it now.
             __builtin_prefetch(&hash_table.entries[key_ % hash_table.entry_count]);
@@ -203,8 +271,13 @@ class MasterReplay {
         return c;
     }
 
-    const std::vector<char>& bytes_;
+    std::FILE* file_;
+    std::vector<char> buffer_;
     std::size_t position_ = 0;
+    std::size_t filled_   = 0;
+    bool at_end_          = false;
+    int pushed_back_[3]   = {};
+    int pushed_           = 0;
     int64_t situations_   = 0;
     Position initial_;
     uint32_t initial_key_ = 0;
@@ -214,13 +287,13 @@ class MasterReplay {
 }  // namespace
 
 void import_masters_book() {
-    std::vector<char> bytes;
-    bool complete = false;
-    if (!read_book_file(bytes, complete)) {
+    std::FILE* file = open_book_file();
+    if (file == nullptr) {
         return;
     }
-    MasterReplay replay(bytes);
+    MasterReplay replay(file);
     const int64_t situations = replay.run();
+    std::fclose(file);
     std::printf("%ld situations (%ld in hashtables)\n", static_cast<long>(situations),
                 static_cast<long>(entries_in_use()));
     std::fflush(stdout);

@@ -144,6 +144,24 @@ TEST_F(BookImportTest, EarlierSearchEntriesCountAsInUse) {
     EXPECT_EQ(import("e2e4\n"), "1 situations (2 in hashtables)\n");
 }
 
+// Every game starts with a new game, which draws a new emotion when that is asked for: the
+// import advances the random generator once per new game (first, after each game, last).
+TEST_F(BookImportTest, NewGamePerGameDrawsTheRandomEmotion) {
+    emotion_random            = 1;
+    RandomGenerator expected  = random_generator;
+    const std::string printed = import("e2e4e7e5\nd2d4\n\n\ng1f3\n");
+    for (int draw = 0; draw < 5; ++draw) {
+        random_next(expected);
+    }
+    EXPECT_EQ(random_generator.state, expected.state);
+    EXPECT_EQ(printed, "4 situations (2 in hashtables)\n");
+    // Without it, the generator is left alone.
+    reset_process_state();
+    expected = random_generator;
+    import("e2e4e7e5\nd2d4\n");
+    EXPECT_EQ(random_generator.state, expected.state);
+}
+
 TEST_F(BookImportTest, TableWithoutEntriesStillCountsSituations) {
     release_hash_table(hash_table);
     EXPECT_EQ(import("e2e4e7e5\nd2d4\n"), "3 situations (0 in hashtables)\n");
