@@ -293,7 +293,8 @@ void enter_move(char* word) {
         if (appended == 0) {
             shorten_game_text(game_move_text, 1);
         }
-        write_game_record();
+        // No move was made: the side to move is still the one that moves next.
+        write_game_record_for(game_position.side_to_move);
         return;
     }
     push_undo();
