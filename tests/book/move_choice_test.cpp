@@ -3,6 +3,7 @@
 // book that does not fit the game (illegal moves, ranges that did not follow the game).
 #include "board/make_move.h"
 #include "board/move.h"
+#include "board/move_generation.h"
 #include "book/book_file.h"
 #include "book/book_lookup.h"
 #include "book/book_types.h"
@@ -10,6 +11,7 @@
 #include "process_state.h"
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
@@ -223,6 +225,41 @@ TEST_F(MoveChoiceTest, DamagedMoveLaterInTheGameIsNotPlayed) {
     EXPECT_NE(printed, "move f1f3\n");
     EXPECT_EQ(moves_played().substr(0, 19), "e2e4 e7e5 e1e2 e8e7");
     EXPECT_EQ(moves_played().find("f1f3"), std::string::npos);
+}
+
+// A book of garbage with move-shaped words among it: the engine only ever plays legal moves,
+// from the book or from the search, and the hint reads nothing outside the book.
+TEST_F(MoveChoiceTest, GarbageBookNeverLeadsToAnIllegalMove) {
+    std::string garbage;
+    uint32_t state = 99;
+    for (int i = 0; i < 20000; ++i) {
+        state = state * 1103515245u + 12345u;
+        garbage.push_back(static_cast<char>(state >> 24));
+        if (i % 50 == 0) {
+            garbage += "\ne2e4e7e5g1f3b8c6";
+        }
+    }
+    engine_settings.depth_limit = 1;
+    load(garbage);
+    for (int ply = 0; ply < 8 && game_position.game_over == 0; ++ply) {
+        hint();
+        MoveList legal;
+        generate_moves(game_position, legal, -1, 0, 0, 0);
+        const Position before = game_position;
+        const int length      = game_move_text.length;
+        book_move();
+        ASSERT_EQ(game_move_text.length, length + 5);
+        char played[6] = {};
+        std::memcpy(played, game_move_text.text + length, 5);
+        Move move{};
+        GameMoveText scratch;
+        clear_game_text(scratch);
+        text_to_move(played, move, scratch);
+        const bool found = std::any_of(legal.moves, legal.moves + legal.count,
+                                       [&](const Move& m) { return same_move(m, move); });
+        EXPECT_TRUE(found) << "ply " << ply << ": " << played;
+        EXPECT_NE(std::memcmp(before.board, game_position.board, 64), 0);
+    }
 }
 
 // The engine moves for White, then for Black, then for White again: White's range last
