@@ -1,10 +1,10 @@
 // Making a move with the draw bookkeeping, and position keys.
 #pragma once
 
-#include <cstdint>
-
 #include "board/move.h"
 #include "board/position.h"
+
+#include <cstdint>
 
 // Applies `move` to `pos` (the side to move is not switched). With `quiet` set, captured
 // material is not subtracted and the after-move bookkeeping is not run.

@@ -1,9 +1,9 @@
 // Setting up a position from FEN fields.
 #pragma once
 
-#include <cstdio>
-
 #include "board/position.h"
+
+#include <cstdio>
 
 // Writes the pieces of a placement field onto `pos` (squares named by the field are
 // overwritten), with material sums, pawn counts and king squares. Never writes outside the

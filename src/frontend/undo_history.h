@@ -3,10 +3,10 @@
 // allocation; emptied by every new game.
 #pragma once
 
-#include <cstdint>
-
 #include "board/position.h"
 #include "frontend/engine_settings.h"
+
+#include <cstdint>
 
 constexpr int UNDO_SLOTS = 160;
 
