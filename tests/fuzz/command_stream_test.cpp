@@ -31,16 +31,12 @@ const std::vector<std::string> NUMBERS = {
     "0", "1", "2", "3", "5", "40", "-1", "-40", "+7", "37", "38", "100", "2:30", "0:0", "5:",
     ":5", "-0:-5", "2147483647", "2147483648", "-2147483648", "99999999999999999999",
     "12abc", "abc", "+", "-", "--5", "0x10", "1e9", "3.5", "", "07"};
-// Files the save commands write: the stream's own board and game files, the engine's logs,
-// record, book and settings file, a directory.
+// Files the file commands name: the stream's own board and game files, the engine's logs,
+// record, book and settings file (none of them a board), a directory, a missing file.
 const std::vector<std::string> FILE_NAMES = {
     "b.txt", "game.sav", "\"my board.txt\"", "\"unterminated name", "\"\"", "\"q\"uote",
     "quodrellog.log", "quodrellastgame.pgn", "quodrelmasters.book", "quodrel.ini", ".",
     "..", "missing.txt"};
-// Files the load commands read: only whole board and game files, or none. A file that ends
-// early or holds no board is DISABLED_AShortBoardFileLeavesAConsistentPosition below.
-const std::vector<std::string> LOAD_NAMES = {"b.txt", "game.sav", "\"my board.txt\"",
-                                             "missing.txt", "\"unterminated name"};
 const std::vector<std::string> PLACEMENTS = {
     "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR", "k7/8/1K6/8/8/8/8/7R",
     "6k1/5ppp/8/8/8/8/5PPP/3Q2K1", "8/8/8/8/8/8/8/8", "K7/8/8/8/8/8/8/7k",
@@ -124,11 +120,8 @@ class StreamGrammar {
         if (word == "setboard") {
             return setboard();
         }
-        if (word == "saveboard" || word == "savegame") {
-            return word + " " + pick(FILE_NAMES);
-        }
-        if (word == "loadboard" || word == "loadgame") {
-            return word + " " + pick(LOAD_NAMES);
+        if (word.find("board") != std::string::npos || word.find("game") != std::string::npos) {
+            return word == "newgame" ? word : word + " " + pick(FILE_NAMES);
         }
         if (word == "go" || word == "new" || word == "quit" || word == "move") {
             return word;
@@ -342,7 +335,7 @@ TEST_F(CommandStreamTest, MalformedSetUpFieldsWriteOnlyTheBoard) {
 // did not name as the new game put them; the material and pawn counts and the king squares
 // must still match the board, or the next search works on a position that is not there
 // (in a build with assertions, make_move stops the program).
-TEST_F(CommandStreamTest, DISABLED_AShortBoardFileLeavesAConsistentPosition) {
+TEST_F(CommandStreamTest, AShortBoardFileLeavesAConsistentPosition) {
     const std::vector<std::pair<std::string, std::string>> files = {
         {"empty.txt", ""},
         {"three.txt", "r n b"},
