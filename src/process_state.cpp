@@ -44,10 +44,7 @@ int32_t allotment;
 BookTable book_tables[2];
 BookRange book_ranges[2];
 
-void reset_process_state() {
-    random_seed(random_generator, 1);
-    fill_key_table(key_table, random_generator);
-
+void reset_process_flags() {
     xboard_mode      = 0;
     force_mode       = 0;
     out_of_book      = 0;
@@ -60,6 +57,13 @@ void reset_process_state() {
     emotion_random   = 0;
     startup_complete = 0;
     book_loaded      = 0;
+}
+
+void reset_process_state() {
+    random_seed(random_generator, 1);
+    fill_key_table(key_table, random_generator);
+
+    reset_process_flags();
 
     time_scale         = 100;
     search_start_clock = 0;

@@ -65,6 +65,9 @@ extern int32_t allotment;                 // time allotment of the last timed th
 extern BookTable book_tables[2];  // games by colour of their last move: 0 white, 1 black
 extern BookRange book_ranges[2];  // matching games per colour; lookup and move choice
 
+// Sets the front-end flags to their start-up values.
+void reset_process_flags();
+
 // Puts every instance above into its start-up state (key table filled from state 1, the
 // generator left after the fill, default search table allocated, settings at their start-up
 // values, empty book, a new game with its history started). Used by start-up's tests and tools.

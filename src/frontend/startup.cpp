@@ -16,21 +16,6 @@
 
 namespace {
 
-void set_startup_flags() {
-    xboard_mode      = 0;
-    force_mode       = 0;
-    out_of_book      = 0;
-    book_force       = 0;
-    book_stale       = 0;
-    reverse_board    = 0;
-    visual_thinking  = 1;
-    sound_on         = 1;
-    level_locked     = 0;
-    emotion_random   = 0;
-    startup_complete = 0;
-    book_loaded      = 0;
-}
-
 void empty_file(const char* name) {
     std::FILE* file = std::fopen(name, "w");
     if (file != nullptr) {
@@ -107,7 +92,7 @@ int run_engine(std::FILE* input) {
     search_start_clock     = processor_clock();
     hash_table.entry_count = DEFAULT_HASH_ENTRIES;
     engine_settings        = startup_settings();
-    set_startup_flags();
+    reset_process_flags();
     allocate_hash_table(hash_table, hash_table.entry_count);
     empty_file(COMMAND_LOG_NAME);
     empty_file(SEARCH_LOG_NAME);

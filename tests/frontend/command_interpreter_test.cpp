@@ -15,39 +15,6 @@
 
 namespace {
 
-// Runs `input` through the interpreter word by word, as the command loop does, and
-// returns what was written to standard output.
-std::string run_commands(const std::string& input) {
-    std::FILE* stream = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), stream);
-    std::rewind(stream);
-
-    std::fflush(stdout);
-    const int saved_stdout = dup(1);
-    std::FILE* captured    = std::tmpfile();
-    dup2(fileno(captured), 1);
-
-    char word[COMMAND_WORD_CHARS + 1];
-    for (;;) {
-        std::memset(word, 0, sizeof word);
-        if (read_word(stream, word, COMMAND_WORD_CHARS) != 0) {
-            break;
-        }
-        interpret_command(stream, word);
-        if (std::strcmp(word, "quit") == 0) {
-            break;
-        }
-    }
-
-    std::fflush(stdout);
-    dup2(saved_stdout, 1);
-    close(saved_stdout);
-    std::fclose(stream);
-    std::string output = read_text_file("/dev/fd/" + std::to_string(fileno(captured)));
-    std::fclose(captured);
-    return output;
-}
-
 std::string game_text() {
     return std::string(game_move_text.text, static_cast<size_t>(game_move_text.length));
 }

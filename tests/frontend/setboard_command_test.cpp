@@ -15,21 +15,7 @@ namespace {
 
 // Runs "setboard" on the fields in `fields` and returns the standard output.
 std::string setboard(const std::string& fields) {
-    std::FILE* stream = std::tmpfile();
-    std::fwrite(fields.data(), 1, fields.size(), stream);
-    std::rewind(stream);
-    std::fflush(stdout);
-    const int saved_stdout = dup(1);
-    std::FILE* captured    = std::tmpfile();
-    dup2(fileno(captured), 1);
-    setboard_command(stream);
-    std::fflush(stdout);
-    dup2(saved_stdout, 1);
-    close(saved_stdout);
-    std::fclose(stream);
-    std::string output = read_text_file("/dev/fd/" + std::to_string(fileno(captured)));
-    std::fclose(captured);
-    return output;
+    return capture_with_stream(fields, [](std::FILE* stream) { setboard_command(stream); });
 }
 
 class SetboardCommandTest : public EngineTest {

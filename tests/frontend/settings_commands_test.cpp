@@ -14,30 +14,6 @@
 
 namespace {
 
-// Runs `input` through the interpreter word by word and returns the standard output.
-std::string run_commands(const std::string& input) {
-    std::FILE* stream = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), stream);
-    std::rewind(stream);
-    std::fflush(stdout);
-    const int saved_stdout = dup(1);
-    std::FILE* captured    = std::tmpfile();
-    dup2(fileno(captured), 1);
-    char word[COMMAND_WORD_CHARS + 1];
-    std::memset(word, 0, sizeof word);
-    while (read_word(stream, word, COMMAND_WORD_CHARS) == 0) {
-        interpret_command(stream, word);
-        std::memset(word, 0, sizeof word);
-    }
-    std::fflush(stdout);
-    dup2(saved_stdout, 1);
-    close(saved_stdout);
-    std::fclose(stream);
-    std::string output = read_text_file("/dev/fd/" + std::to_string(fileno(captured)));
-    std::fclose(captured);
-    return output;
-}
-
 class SettingsCommandsTest : public EngineTest {};
 
 TEST_F(SettingsCommandsTest, DepthIsTruncatedAndTurnsTimeIntoTimeAndDepth) {

@@ -13,21 +13,7 @@ namespace {
 
 // Runs the whole engine on `input` and returns its standard output.
 std::string run_engine_on(const std::string& input) {
-    std::FILE* stream = std::tmpfile();
-    std::fwrite(input.data(), 1, input.size(), stream);
-    std::rewind(stream);
-    std::fflush(stdout);
-    const int saved_stdout = dup(1);
-    std::FILE* captured    = std::tmpfile();
-    dup2(fileno(captured), 1);
-    EXPECT_EQ(run_engine(stream), 0);
-    std::fflush(stdout);
-    dup2(saved_stdout, 1);
-    close(saved_stdout);
-    std::fclose(stream);
-    std::string output = read_text_file("/dev/fd/" + std::to_string(fileno(captured)));
-    std::fclose(captured);
-    return output;
+    return capture_with_stream(input, [](std::FILE* stream) { EXPECT_EQ(run_engine(stream), 0); });
 }
 
 const char* const BANNER_LINES =

@@ -1,10 +1,13 @@
 #include "support/test_support.h"
 
+#include "frontend/command_interpreter.h"
 #include "frontend/fen_setup.h"
+#include "frontend/input_reader.h"
 #include "process_state.h"
 
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
@@ -55,4 +58,41 @@ std::string read_text_file(const std::string& path) {
 void write_text_file(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
     out << text;
+}
+
+std::string capture_with_stream(const std::string& input,
+                                const std::function<void(std::FILE*)>& action) {
+    std::FILE* stream = std::tmpfile();
+    std::fwrite(input.data(), 1, input.size(), stream);
+    std::rewind(stream);
+
+    std::fflush(stdout);
+    const int saved_stdout = dup(1);
+    std::FILE* captured    = std::tmpfile();
+    dup2(fileno(captured), 1);
+    action(stream);
+    std::fflush(stdout);
+    dup2(saved_stdout, 1);
+    close(saved_stdout);
+
+    std::fclose(stream);
+    std::string output = read_text_file("/dev/fd/" + std::to_string(fileno(captured)));
+    std::fclose(captured);
+    return output;
+}
+
+std::string run_commands(const std::string& input) {
+    return capture_with_stream(input, [](std::FILE* stream) {
+        char word[COMMAND_WORD_CHARS + 1];
+        for (;;) {
+            std::memset(word, 0, sizeof word);
+            if (read_word(stream, word, COMMAND_WORD_CHARS) != 0) {
+                return;
+            }
+            interpret_command(stream, word);
+            if (std::strcmp(word, "quit") == 0) {
+                return;
+            }
+        }
+    });
 }

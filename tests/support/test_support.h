@@ -4,6 +4,8 @@
 
 #include "board/position.h"
 
+#include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -24,3 +26,12 @@ bool position_from_fen(Position& pos, const std::string& fen);
 // Reads a whole file; empty string when it cannot be opened.
 std::string read_text_file(const std::string& path);
 void write_text_file(const std::string& path, const std::string& text);
+
+// Runs `action` on a command stream holding `input`, with standard output captured, and
+// returns what was written to standard output.
+std::string capture_with_stream(const std::string& input,
+                                const std::function<void(std::FILE*)>& action);
+
+// Runs `input` through the interpreter word by word, as the command loop does (ending at
+// "quit" or the end of the input), and returns the standard output.
+std::string run_commands(const std::string& input);
