@@ -18,7 +18,10 @@
 #include "records/game_record.h"
 #include "search/think.h"
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -153,13 +156,22 @@ int accepted_command(std::FILE* stream) {
 
 // --- Files ------------------------------------------------------------------------------
 
-// Reads and logs the file name argument; returns 0, or -1 when the stream held none.
-int read_file_name_logged(std::FILE* stream, char* name) {
+// Reads and logs the file name argument and opens that file in `mode`; nullptr when the
+// stream held no name or the file cannot be opened. Only a regular file is read: a device
+// or a pipe could feed the board reader an endless word.
+std::FILE* open_named_file(std::FILE* stream, const char* mode) {
+    char name[FILE_NAME_CHARS + 1];
     if (read_file_name_argument(stream, name, FILE_NAME_CHARS) != 0) {
-        return -1;
+        return nullptr;
     }
     log_command_line(name);
-    return 0;
+    if (mode[0] == 'r') {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(name, error)) {
+            return nullptr;
+        }
+    }
+    return std::fopen(name, mode);
 }
 
 void print_saved() {
@@ -170,12 +182,7 @@ void print_saved() {
 }
 
 int loadboard_command(std::FILE* stream) {
-    char name[FILE_NAME_CHARS + 1];
-    if (read_file_name_logged(stream, name) != 0) {
-        return 1;
-    }
-    std::FILE* file = std::fopen(name, "r");
-    if (file != nullptr) {
+    if (std::FILE* file = open_named_file(stream, "r")) {
         read_board_file(file);
         std::fclose(file);
         show_board();
@@ -184,12 +191,7 @@ int loadboard_command(std::FILE* stream) {
 }
 
 int saveboard_command(std::FILE* stream) {
-    char name[FILE_NAME_CHARS + 1];
-    if (read_file_name_logged(stream, name) != 0) {
-        return 1;
-    }
-    std::FILE* file = std::fopen(name, "w");
-    if (file != nullptr) {
+    if (std::FILE* file = open_named_file(stream, "w")) {
         write_board_file(file);
         std::fclose(file);
         print_saved();
@@ -198,12 +200,7 @@ int saveboard_command(std::FILE* stream) {
 }
 
 int loadgame_command(std::FILE* stream) {
-    char name[FILE_NAME_CHARS + 1];
-    if (read_file_name_logged(stream, name) != 0) {
-        return 1;
-    }
-    std::FILE* file = std::fopen(name, "r");
-    if (file != nullptr) {
+    if (std::FILE* file = open_named_file(stream, "r")) {
         read_board_file(file);
         read_settings_line(file);
         std::fclose(file);
@@ -213,12 +210,7 @@ int loadgame_command(std::FILE* stream) {
 }
 
 int savegame_command(std::FILE* stream) {
-    char name[FILE_NAME_CHARS + 1];
-    if (read_file_name_logged(stream, name) != 0) {
-        return 1;
-    }
-    std::FILE* file = std::fopen(name, "w");
-    if (file != nullptr) {
+    if (std::FILE* file = open_named_file(stream, "w")) {
         write_board_file(file);
         std::fputs("\n", file);
         write_settings_line(file);

@@ -228,6 +228,14 @@ TEST_F(CommandInterpreterTest, SaveAndLoadFilesWithPlainAndQuotedNames) {
     EXPECT_EQ(game_position.side_to_move, BLACK);
     EXPECT_EQ(engine_settings.depth_limit, 4) << "the saved settings are restored";
     EXPECT_EQ(out_of_book, 1);
+
+    // Only regular files are loaded: a device or a directory is a file that cannot be
+    // opened, and an endless device must not hold the engine.
+    reset_process_state();
+    EXPECT_EQ(run_commands("xboard force e2e4 loadboard /dev/zero loadgame /dev/urandom "
+                           "loadboard ."),
+              "");
+    EXPECT_EQ(game_position.board[square_index(4, 3)], WHITE_PAWN);
 }
 
 TEST_F(CommandInterpreterTest, CommandLogHasOneLinePerWordAndArgument) {
