@@ -356,6 +356,55 @@ TEST_F(CommandStreamTest, AShortBoardFileLeavesAConsistentPosition) {
     EXPECT_TRUE(position_is_consistent(game_position));
 }
 
+// Runs `text` through the interpreter as the command loop does, without the runner's
+// guards, in a child process; true when it ends within `seconds`. A search that never ends
+// is then a failed test, not a test that hangs.
+bool ends_within(std::string text, int seconds) {
+    std::fflush(stdout);
+    const pid_t child = fork();
+    if (child == 0) {
+        const int silent = open("/dev/null", O_WRONLY);
+        dup2(silent, 1);
+        std::FILE* stream                 = fmemopen(text.data(), text.size(), "r");
+        char word[COMMAND_WORD_CHARS + 1] = {};
+        while (stream != nullptr && read_word(stream, word, COMMAND_WORD_CHARS) == 0) {
+            interpret_command(stream, word);
+        }
+        _exit(0);
+    }
+    if (child < 0) {
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+        int status = 0;
+        if (waitpid(child, &status, WNOHANG) == child) {
+            return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    return false;
+}
+
+// A set-up without one of the kings (or a damaged board file) and the capture search on:
+// the side whose king is missing counts as in check whenever its king's old square is
+// attacked, the check extension adds a full ply at every such node, and a search of depth
+// 1 or 2 runs until the ply limit, which takes hours. Found by the file fuzz target.
+TEST_F(CommandStreamTest, DISABLED_APositionWithoutAKingIsSearchedQuickly) {
+    const std::vector<std::string> placements = {
+        "8/8/8/8/8/5p2/8/7R",                                  // no king at all
+        "4k3/8/8/8/8/5p2/8/7R", "8/8/8/8/8/5p2/8/4K2R",        // one king missing
+        "rnbqkbnr/pppnbpkb/nrpppp1p/pp6/3p4/2r1ppp1/8/5BPR"};  // as the fuzzer found it
+    for (const std::string& placement : placements) {
+        SCOPED_TRACE(placement);
+        EXPECT_TRUE(ends_within("quiescentsearch on levelmode depth sd 2 setboard " + placement +
+                                    " w - - 0 1 go xhint",
+                                20));
+    }
+}
+
 TEST_F(CommandStreamTest, AnUnterminatedQuotedNameEndsTheStreamAndIsUsedAsRead) {
     run_quietly("saveboard \"never closed");
     EXPECT_FALSE(read_text_file("never closed").empty());
