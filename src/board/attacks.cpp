@@ -61,10 +61,16 @@ int is_square_attacked(const Position& pos, int file, int rank) {
 }
 
 int side_to_move_in_check(const Position& pos) {
-    if (pos.side_to_move == WHITE) {
-        return is_square_attacked(pos, pos.white_king_file, pos.white_king_rank);
+    const bool white   = pos.side_to_move == WHITE;
+    const int file     = white ? pos.white_king_file : pos.black_king_file;
+    const int rank     = white ? pos.white_king_rank : pos.black_king_rank;
+    const uint8_t king = white ? WHITE_KING : BLACK_KING;
+    // A set-up position may lack the king: a side without its king is never in check, or
+    // the search would extend every node whose empty king square is attacked.
+    if (!on_board(file, rank) || pos.board[square_index(file, rank)] != king) {
+        return 0;
     }
-    return is_square_attacked(pos, pos.black_king_file, pos.black_king_rank);
+    return is_square_attacked(pos, file, rank);
 }
 
 int first_piece_on_ray(const uint8_t board[64], int file, int rank, int file_step, int rank_step,

@@ -141,3 +141,15 @@ TEST(AttacksTest, EnPassantIsTestedWithTheFullAttackTest) {
 }
 
 }  // namespace
+
+TEST(AttacksTest, ASideWithoutItsKingIsNeverInCheck) {
+    // The king fields still name e1 after a set-up without a white king; e1 is attacked.
+    Position pos        = from_fen("4k3/8/8/8/8/8/8/4r3 w - - 0 1");
+    pos.white_king_file = 4;
+    pos.white_king_rank = 0;
+    EXPECT_EQ(attacked(pos, "e1"), 1);
+    EXPECT_EQ(side_to_move_in_check(pos), 0);
+
+    Position with_king = from_fen("4k3/8/8/8/8/8/8/r3K3 w - - 0 1");
+    EXPECT_EQ(side_to_move_in_check(with_king), 1);
+}
