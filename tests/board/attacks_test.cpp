@@ -144,7 +144,7 @@ TEST(AttacksTest, EnPassantIsTestedWithTheFullAttackTest) {
 
 TEST(AttacksTest, ASideWithoutItsKingIsNeverInCheck) {
     // The king fields still name e1 after a set-up without a white king; e1 is attacked.
-    Position pos        = from_fen("4k3/8/8/8/8/8/8/4r3 w - - 0 1");
+    Position pos        = from_fen("4k3/8/8/8/8/8/4r3/8 w - - 0 1");
     pos.white_king_file = 4;
     pos.white_king_rank = 0;
     EXPECT_EQ(attacked(pos, "e1"), 1);
