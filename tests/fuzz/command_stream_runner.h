@@ -44,14 +44,6 @@ inline int32_t clamp_value(int32_t value, int32_t low, int32_t high) {
     return std::min(std::max(value, low), high);
 }
 
-// Whether both king fields name a square holding that king.
-inline bool kings_in_place(const Position& pos) {
-    return on_board(pos.white_king_file, pos.white_king_rank) &&
-           on_board(pos.black_king_file, pos.black_king_rank) &&
-           pos.board[square_index(pos.white_king_file, pos.white_king_rank)] == WHITE_KING &&
-           pos.board[square_index(pos.black_king_file, pos.black_king_rank)] == BLACK_KING;
-}
-
 // Brings the settings that steer the next search back into a range where it ends quickly.
 inline void keep_searches_short() {
     EngineSettings& s   = engine_settings;
@@ -65,12 +57,6 @@ inline void keep_searches_short() {
     s.control_period    = clamp_value(s.control_period, -MAX_FUZZ_COUNT, MAX_FUZZ_COUNT);
     s.moves_per_control = clamp_value(s.moves_per_control, -MAX_FUZZ_COUNT, MAX_FUZZ_COUNT);
     time_scale          = FAST_TIME_SCALE;
-    // Known fault, until fixed: without one of the kings the capture search's check
-    // extension runs to the ply limit (DISABLED_APositionWithoutAKingIsSearchedQuickly in
-    // command_stream_test.cpp). Such positions are searched without it meanwhile.
-    if (!kings_in_place(game_position)) {
-        s.quiescence = 0;
-    }
 }
 
 // Whether interpreting `word` now would reach the undo limit in xboard mode, where the

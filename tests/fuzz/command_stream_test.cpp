@@ -389,10 +389,10 @@ bool ends_within(std::string text, int seconds) {
 }
 
 // A set-up without one of the kings (or a damaged board file) and the capture search on:
-// the side whose king is missing counts as in check whenever its king's old square is
-// attacked, the check extension adds a full ply at every such node, and a search of depth
-// 1 or 2 runs until the ply limit, which takes hours. Found by the file fuzz target.
-TEST_F(CommandStreamTest, DISABLED_APositionWithoutAKingIsSearchedQuickly) {
+// were the side whose king is missing counted as in check whenever its king's old square is
+// attacked, the check extension would add a full ply at every such node and a search of
+// depth 1 or 2 would run to the ply limit, which takes hours. Found by the file fuzz target.
+TEST_F(CommandStreamTest, APositionWithoutAKingIsSearchedQuickly) {
     const std::vector<std::string> placements = {
         "8/8/8/8/8/5p2/8/7R",                                  // no king at all
         "4k3/8/8/8/8/5p2/8/7R", "8/8/8/8/8/5p2/8/4K2R",        // one king missing
