@@ -94,14 +94,23 @@ class StreamGrammar {
             return pick(NUMBERS);
         case 9:
             return overlong_word();
-        case 10:
-            return "\"" + std::string(1 + below(20), 'n') + " " + pick(ARGUMENT_WORDS);
+        case 10: {
+            std::string words(1, '"');
+            words.append(1 + below(20), 'n');
+            words += ' ';
+            words += pick(ARGUMENT_WORDS);
+            return words;
+        }
         case 11:
             return setboard();
         case 12:
             return binary_bytes();
-        case 13:
-            return "sd " + std::to_string(below(5) - 1) + " levelmode depth";
+        case 13: {
+            std::string words = "sd ";
+            words += std::to_string(below(5) - 1);
+            words += " levelmode depth";
+            return words;
+        }
         case 14:
             return "force";
         default:
