@@ -1,0 +1,56 @@
+// The evaluation's tunable weights: one middlegame and one endgame value per term, kept in
+// flat arrays so that the tuning tool can walk them, with names for its reports.
+#pragma once
+
+#include <array>
+
+namespace full {
+
+// Term indices. Runs of related terms (material by piece type, passed pawns by rank) are
+// consecutive so that the evaluation can index them.
+enum Term : int {
+    MATERIAL_PAWN,  // material: pawn, knight, bishop, rook, queen
+    MATERIAL_KNIGHT,
+    MATERIAL_BISHOP,
+    MATERIAL_ROOK,
+    MATERIAL_QUEEN,
+    MOBILITY_KNIGHT,  // per reachable square beyond the piece's usual count
+    MOBILITY_BISHOP,
+    MOBILITY_ROOK,
+    MOBILITY_QUEEN,
+    PASSED_RANK_2,  // passed pawn by its rank seen from its own side (2..7)
+    PASSED_RANK_3,
+    PASSED_RANK_4,
+    PASSED_RANK_5,
+    PASSED_RANK_6,
+    PASSED_RANK_7,
+    PASSED_FREE_PATH,  // passed pawn whose next square is empty
+    PAWN_DOUBLED,
+    PAWN_ISOLATED,
+    PAWN_SUPPORTED,  // defended by a pawn
+    BISHOP_PAIR,
+    ROOK_OPEN_FILE,
+    ROOK_HALF_OPEN_FILE,
+    ROOK_SEVENTH,
+    KING_SHIELD_PAWN,    // own pawn in front of the king
+    KING_OPEN_FILE,      // no own pawn on a file at the king
+    KING_ATTACK_KNIGHT,  // attack units on the squares around the enemy king
+    KING_ATTACK_BISHOP,
+    KING_ATTACK_ROOK,
+    KING_ATTACK_QUEEN,
+    TEMPO,
+    TERM_COUNT
+};
+
+struct EvalWeights {
+    std::array<int, TERM_COUNT> mg;
+    std::array<int, TERM_COUNT> eg;
+};
+
+// The weights the engine plays with.
+const EvalWeights& default_weights();
+
+// Name of a term for reports ("material_pawn").
+const char* term_name(int term);
+
+}  // namespace full

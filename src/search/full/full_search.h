@@ -1,0 +1,69 @@
+// The full-strength search: iterative deepening over a principal variation search with a
+// transposition table, pruning and reductions, and its own evaluation. It owns its table
+// and its move-ordering history; a search reads the position it is given and nothing else.
+#pragma once
+
+#include "board/move.h"
+#include "board/position.h"
+#include "search/full/move_order.h"
+#include "search/full/transposition.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct FullSearchLimits {
+    int max_depth     = 0;  // 0 = no limit (up to the deepest iteration the search runs)
+    int64_t max_nodes = 0;  // 0 = no limit
+    int64_t soft_ms   = 0;  // no new iteration is started once this is near; 0 = none
+    int64_t hard_ms   = 0;  // the search stops at once; 0 = none
+};
+
+struct FullIteration {
+    int depth          = 0;
+    int seldepth       = 0;
+    int score_cp       = 0;
+    int mate_moves     = 0;  // +N we mate in N moves, -N we are mated in N, 0 no mate seen
+    int64_t nodes      = 0;
+    int64_t elapsed_ms = 0;
+    std::vector<Move> pv;
+};
+
+struct FullSearchResult {
+    bool has_move = false;
+    Move best{};
+    FullIteration last;
+};
+
+namespace full {
+class NodeSearch;
+}
+
+class FullSearch {
+  public:
+    static constexpr int MAX_DEPTH = 100;
+
+    explicit FullSearch(int table_mb = 16);
+    ~FullSearch();
+    FullSearch(const FullSearch&)            = delete;
+    FullSearch& operator=(const FullSearch&) = delete;
+
+    // Searches `root` within `limits`. `earlier_game_keys` are the keys (key_of) of the
+    // game's positions before `root`, oldest first; repeating one of them counts as a draw.
+    // `stop` (may be null) ends the search when set; `on_iteration` (may be empty) is
+    // called after each completed iteration.
+    FullSearchResult search(const Position& root, const std::vector<uint64_t>& earlier_game_keys,
+                            const FullSearchLimits& limits, int style,
+                            const std::atomic<bool>* stop,
+                            const std::function<void(const FullIteration&)>& on_iteration);
+
+    static uint64_t key_of(const Position& pos);
+    void resize_mb(int megabytes);
+    void clear();
+
+  private:
+    full::TranspositionTable table_;
+    full::History history_{};
+};

@@ -1,0 +1,382 @@
+// The node search: principal variation search with the table, null move, reverse futility,
+// futility and late-move pruning, late-move reductions, check extension and mate-distance
+// pruning; the capture search below it skips captures that lose material.
+#include "search/full/node_search.h"
+
+#include "search/full/board_link.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace full {
+
+namespace {
+
+constexpr int POLL_INTERVAL = 2048;  // nodes between looks at the clock and the stop flag
+constexpr int DELTA_MARGIN  = 200;
+
+// Late-move reductions by depth and number of moves searched.
+struct ReductionTable {
+    std::array<std::array<int8_t, 64>, 64> r{};
+    ReductionTable() {
+        for (int d = 1; d < 64; ++d) {
+            for (int m = 1; m < 64; ++m) {
+                r[d][m] = static_cast<int8_t>(0.75 + std::log(d) * std::log(m) / 2.25);
+            }
+        }
+    }
+};
+const ReductionTable REDUCTIONS;
+
+bool has_pieces(const Position& pos) {
+    const uint8_t own = colour_part(pos.side_to_move);
+    for (int s = 0; s < 64; ++s) {
+        const int type = pos.board[s] & TYPE_MASK;
+        if ((pos.board[s] & COLOUR_MASK) == own && type != PAWN && type != KING && type != 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool resets_fifty(const Position& pos, const Move& move) {
+    return (pos.board[from_square(move)] & TYPE_MASK) == PAWN || is_tactical(pos, move);
+}
+
+}  // namespace
+
+NodeSearch::NodeSearch(TranspositionTable& table, History& history, const EvalStyle& style,
+                       const FullSearchLimits& limits, const std::atomic<bool>* stop,
+                       SteadyClock::time_point start)
+    : table_(table), history_(history), style_(style), limits_(limits), stop_(stop), start_(start),
+      frames_(MAX_PLY + 2) {
+    for (Frame& f : frames_) {
+        f.killers[0].from_file = -1;
+        f.killers[1].from_file = -1;
+    }
+}
+
+void NodeSearch::set_root(const Position& root, const std::vector<uint64_t>& game_keys) {
+    Frame& f = frames_[0];
+    f.pos    = root;
+    // The search keeps its own draw bookkeeping: the board's history is not copied along.
+    f.pos.history_count = 0;
+    f.key               = position_key_of(root);
+    f.fifty             = std::clamp<int>(root.fifty_move_counter, 0, 100);
+    f.in_check          = in_check(root);
+    keys_               = game_keys;
+    game_keys_          = static_cast<int>(keys_.size());
+    keys_.resize(keys_.size() + MAX_PLY + 2);
+    keys_[game_keys_] = f.key;
+}
+
+int64_t NodeSearch::elapsed_ms() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start_)
+        .count();
+}
+
+std::vector<Move> NodeSearch::principal_variation() const {
+    return std::vector<Move>(pv_[0], pv_[0] + pv_length_[0]);
+}
+
+bool NodeSearch::count_node(int ply) {
+    ++nodes_;
+    seldepth_ = std::max(seldepth_, ply);
+    if (limits_.max_nodes > 0 && nodes_ >= limits_.max_nodes) {
+        stopped_ = true;
+    }
+    if (nodes_ % POLL_INTERVAL == 0) {
+        if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) {
+            stopped_ = true;
+        }
+        if (limits_.hard_ms > 0 && elapsed_ms() >= limits_.hard_ms) {
+            stopped_ = true;
+        }
+    }
+    return !stopped_;
+}
+
+bool NodeSearch::is_draw(int ply) const {
+    const Frame& f = frames_[ply];
+    if (f.fifty >= 100) {
+        return true;
+    }
+    const int here = game_keys_ + ply;
+    for (int i = here - 2; i >= 0 && i >= here - f.fifty; i -= 2) {
+        if (keys_[i] == f.key) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void NodeSearch::enter_child(int ply, const Move* move) {
+    const Frame& f = frames_[ply];
+    Frame& c       = frames_[ply + 1];
+    if (move == nullptr) {
+        c.key   = play_null(f.pos, f.key, c.pos);
+        c.fifty = 0;  // no repetition is looked for across a null move
+    } else {
+        c.key   = play_move(f.pos, f.key, *move, c.pos);
+        c.fifty = resets_fifty(f.pos, *move) ? 0 : f.fifty + 1;
+    }
+    c.in_check                  = move != nullptr && in_check(c.pos);
+    keys_[game_keys_ + ply + 1] = c.key;
+}
+
+void NodeSearch::update_pv(int ply, const Move& move) {
+    pv_[ply][ply]          = move;
+    const int child_length = pv_length_[ply + 1];
+    for (int i = ply + 1; i < child_length; ++i) {
+        pv_[ply][i] = pv_[ply + 1][i];
+    }
+    pv_length_[ply] = std::max(child_length, ply + 1);
+}
+
+int NodeSearch::search_root(int depth, int alpha, int beta) {
+    seldepth_ = 0;
+    return negamax(alpha, beta, depth, 0, false);
+}
+
+int NodeSearch::negamax(int alpha, int beta, int depth, int ply, bool allow_null) {
+    pv_length_[ply]    = ply;
+    Frame& f           = frames_[ply];
+    const bool pv_node = beta - alpha > 1;
+    if (ply > 0) {
+        if (is_draw(ply)) {
+            return 0;
+        }
+        // No line from here can end sooner than a mate already found nearer the root.
+        alpha = std::max(alpha, -MATE_SCORE + ply);
+        beta  = std::min(beta, MATE_SCORE - ply - 1);
+        if (alpha >= beta) {
+            return alpha;
+        }
+    }
+    if (f.in_check) {
+        ++depth;
+    }
+    if (depth <= 0 || ply >= MAX_PLY) {
+        return quiescence(alpha, beta, ply);
+    }
+    if (!count_node(ply)) {
+        return 0;
+    }
+    const TableHit hit = table_.probe(f.key, ply);
+    if (hit.found && !pv_node && hit.depth >= depth &&
+        (hit.bound == BOUND_EXACT || (hit.bound == BOUND_LOWER && hit.score >= beta) ||
+         (hit.bound == BOUND_UPPER && hit.score <= alpha))) {
+        return hit.score;
+    }
+    f.static_eval        = f.in_check ? -INFINITE : evaluate(f.pos, default_weights(), style_);
+    const int eval       = f.static_eval;
+    const bool improving = !f.in_check && ply >= 2 && eval > frames_[ply - 2].static_eval;
+    if (!pv_node && !f.in_check && std::abs(beta) < MATE_BOUND) {
+        if (depth <= 6 && eval - 90 * depth + (improving ? 30 : 0) >= beta) {
+            return eval;  // reverse futility: far above beta with little depth left
+        }
+        int score = 0;
+        if (allow_null && null_move_prunes(beta, depth, ply, eval, score)) {
+            return score;
+        }
+        if (stopped_) {
+            return 0;
+        }
+    }
+    if (pv_node && !hit.has_move && depth >= 4) {
+        --depth;  // no move to try first: a shallower search finds one sooner
+    }
+    return search_moves(alpha, beta, depth, ply, hit, improving);
+}
+
+// Null move: when passing still leaves the side above beta after a reduced search, a real
+// move will too. Not in check and not with pawns alone, where passing can be the best move.
+bool NodeSearch::null_move_prunes(int beta, int depth, int ply, int eval, int& score) {
+    if (depth < 2 || eval < beta || !has_pieces(frames_[ply].pos)) {
+        return false;
+    }
+    const int r = 3 + depth / 4 + std::min((eval - beta) / 200, 2);
+    enter_child(ply, nullptr);
+    score = -negamax(-beta, -beta + 1, depth - 1 - r, ply + 1, false);
+    if (stopped_ || score < beta) {
+        return false;
+    }
+    if (score >= MATE_BOUND) {
+        score = beta;  // a mate found after passing proves nothing
+    }
+    return true;
+}
+
+int NodeSearch::reduction(int depth, int moves_searched, bool pv_node, bool improving,
+                          const Move& move) const {
+    int r = REDUCTIONS.r[std::min(depth, 63)][std::min(moves_searched, 63)];
+    if (pv_node) {
+        --r;
+    }
+    if (!improving) {
+        ++r;
+    }
+    if (move.score >= KILLER_SECOND) {
+        --r;
+    }
+    return std::clamp(r, 0, depth - 2);
+}
+
+int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const TableHit& hit,
+                             bool improving) {
+    Frame& f              = frames_[ply];
+    const bool pv_node    = beta - alpha > 1;
+    const int alpha_start = alpha;
+    MoveList& list        = f.moves;
+    legal_moves(f.pos, list, f.in_check);
+    if (list.count == 0) {
+        return f.in_check ? -MATE_SCORE + ply : 0;
+    }
+    score_moves(f.pos, list, hit.has_move ? &hit.move : nullptr, f.killers, history_);
+    const bool may_prune = !pv_node && !f.in_check && ply > 0;
+    const int futile     = f.static_eval + 100 + 100 * depth;
+    Move quiets[64];
+    int quiet_count = 0, searched = 0, best_score = -INFINITE;
+    Move best_move{};
+    bool have_best = false;
+    for (int i = 0; i < list.count; ++i) {
+        const Move move     = pick_next(list, i);
+        const bool tactical = is_tactical(f.pos, move);
+        if (may_prune && !tactical && searched > 0 && best_score > -MATE_BOUND && depth <= 3 &&
+            (futile <= alpha || searched >= 3 + depth * depth * (improving ? 2 : 1))) {
+            continue;  // futility and late-move pruning near the leaves
+        }
+        enter_child(ply, &move);
+        const bool gives_check = frames_[ply + 1].in_check;
+        int score              = 0;
+        if (searched == 0) {
+            score = -negamax(-beta, -alpha, depth - 1, ply + 1, true);
+        } else {
+            int r = 0;
+            if (depth >= 3 && searched >= 2 && !tactical && !f.in_check && !gives_check) {
+                r = reduction(depth, searched, pv_node, improving, move);
+            }
+            score = -negamax(-alpha - 1, -alpha, depth - 1 - r, ply + 1, true);
+            if (score > alpha && r > 0) {
+                score = -negamax(-alpha - 1, -alpha, depth - 1, ply + 1, true);
+            }
+            if (score > alpha && score < beta) {
+                score = -negamax(-beta, -alpha, depth - 1, ply + 1, true);
+            }
+        }
+        if (stopped_) {
+            return 0;
+        }
+        ++searched;
+        if (score > best_score) {
+            best_score = score;
+            best_move  = move;
+            have_best  = true;
+            if (score > alpha) {
+                alpha = score;
+                update_pv(ply, move);
+                if (ply == 0) {
+                    root_best_     = move;
+                    root_has_best_ = true;
+                }
+                if (score >= beta) {
+                    if (!tactical) {
+                        reward_quiets(ply, move, quiets, quiet_count, depth);
+                    }
+                    break;
+                }
+            }
+        }
+        if (!tactical && quiet_count < 64) {
+            quiets[quiet_count++] = move;
+        }
+    }
+    const Bound bound = best_score >= beta         ? BOUND_LOWER
+                        : best_score > alpha_start ? BOUND_EXACT
+                                                   : BOUND_UPPER;
+    table_.store(f.key, ply, have_best ? &best_move : nullptr, best_score, depth, bound);
+    return best_score;
+}
+
+void NodeSearch::reward_quiets(int ply, const Move& best, const Move* tried, int tried_count,
+                               int depth) {
+    Frame& f = frames_[ply];
+    if (!same_move(f.killers[0], best)) {
+        f.killers[1] = f.killers[0];
+        f.killers[0] = best;
+    }
+    const int side  = f.pos.side_to_move;
+    const int bonus = std::min(depth * depth, 400);
+    history_.reward(side, best, bonus);
+    for (int i = 0; i < tried_count; ++i) {
+        history_.reward(side, tried[i], -bonus);
+    }
+}
+
+int NodeSearch::quiescence(int alpha, int beta, int ply) {
+    pv_length_[ply] = ply;
+    Frame& f        = frames_[ply];
+    if (ply >= MAX_PLY) {
+        return f.in_check ? 0 : evaluate(f.pos, default_weights(), style_);
+    }
+    if (!count_node(ply)) {
+        return 0;
+    }
+    const TableHit hit = table_.probe(f.key, ply);
+    if (hit.found && (hit.bound == BOUND_EXACT || (hit.bound == BOUND_LOWER && hit.score >= beta) ||
+                      (hit.bound == BOUND_UPPER && hit.score <= alpha))) {
+        return hit.score;
+    }
+    const int alpha_start = alpha;
+    int best = -MATE_SCORE + ply, eval = 0;
+    MoveList& list = f.moves;
+    if (f.in_check) {
+        legal_moves(f.pos, list, true);  // every evasion; none is mate
+    } else {
+        eval = evaluate(f.pos, default_weights(), style_);
+        if (eval >= beta) {
+            return eval;
+        }
+        alpha = std::max(alpha, eval);
+        best  = eval;
+        legal_tactical_moves(f.pos, list, false);
+    }
+    score_moves(f.pos, list, hit.has_move ? &hit.move : nullptr, f.killers, history_);
+    Move best_move{};
+    bool have_best = false;
+    for (int i = 0; i < list.count; ++i) {
+        const Move move = pick_next(list, i);
+        if (!f.in_check) {
+            if (move.score < GOOD_CAPTURE) {
+                break;  // the rest lose material (or under-promote)
+            }
+            if (move.promotion == NO_PROMOTION &&
+                eval + captured_value(f.pos, move) + DELTA_MARGIN <= alpha) {
+                continue;
+            }
+        }
+        enter_child(ply, &move);
+        const int score = -quiescence(-beta, -alpha, ply + 1);
+        if (stopped_) {
+            return 0;
+        }
+        if (score > best) {
+            best = score;
+            if (score > alpha) {
+                alpha     = score;
+                best_move = move;
+                have_best = true;
+                update_pv(ply, move);
+                if (score >= beta) {
+                    break;
+                }
+            }
+        }
+    }
+    const Bound bound = best >= beta ? BOUND_LOWER : best > alpha_start ? BOUND_EXACT : BOUND_UPPER;
+    table_.store(f.key, ply, have_best ? &best_move : nullptr, best, 0, bound);
+    return best;
+}
+
+}  // namespace full

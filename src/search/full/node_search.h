@@ -1,0 +1,88 @@
+// One search's working state: the stack of positions along the current line, the keys of
+// the game and the line for draw detection, the principal variation, the node count and
+// the limits. The driver (full_search.cpp) runs its iterations.
+#pragma once
+
+#include "board/move.h"
+#include "board/position.h"
+#include "search/full/evaluation.h"
+#include "search/full/full_search.h"
+#include "search/full/move_order.h"
+#include "search/full/transposition.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <vector>
+
+namespace full {
+
+constexpr int MAX_PLY = 120;
+
+using SteadyClock = std::chrono::steady_clock;
+
+// One ply of the current line.
+struct Frame {
+    Position pos;
+    uint64_t key;
+    int fifty;        // reversible plies played before this position
+    int static_eval;  // evaluation, or -INFINITE when in check
+    bool in_check;
+    Move killers[2];
+    MoveList moves;
+};
+
+class NodeSearch {
+  public:
+    NodeSearch(TranspositionTable& table, History& history, const EvalStyle& style,
+               const FullSearchLimits& limits, const std::atomic<bool>* stop,
+               SteadyClock::time_point start);
+
+    // The root and the keys of the game's positions before it, oldest first.
+    void set_root(const Position& root, const std::vector<uint64_t>& game_keys);
+
+    // Searches the root to `depth` within (alpha, beta); the best root move found so far is
+    // kept in root_best() whether or not the search completes.
+    int search_root(int depth, int alpha, int beta);
+
+    bool aborted() const { return stopped_; }
+    bool has_root_best() const { return root_has_best_; }
+    const Move& root_best() const { return root_best_; }
+    int64_t nodes() const { return nodes_; }
+    int seldepth() const { return seldepth_; }
+    int64_t elapsed_ms() const;
+    std::vector<Move> principal_variation() const;
+
+  private:
+    int negamax(int alpha, int beta, int depth, int ply, bool allow_null);
+    int quiescence(int alpha, int beta, int ply);
+    bool null_move_prunes(int beta, int depth, int ply, int eval, int& score);
+    int search_moves(int alpha, int beta, int depth, int ply, const TableHit& hit, bool improving);
+    int reduction(int depth, int moves_searched, bool pv_node, bool improving,
+                  const Move& move) const;
+    void enter_child(int ply, const Move* move);
+    bool is_draw(int ply) const;
+    bool count_node(int ply);
+    void update_pv(int ply, const Move& move);
+    void reward_quiets(int ply, const Move& best, const Move* tried, int tried_count, int depth);
+
+    TranspositionTable& table_;
+    History& history_;
+    EvalStyle style_;
+    FullSearchLimits limits_;
+    const std::atomic<bool>* stop_;
+    SteadyClock::time_point start_;
+
+    std::vector<Frame> frames_;
+    std::vector<uint64_t> keys_;  // the game's keys, then one per ply of the line
+    int game_keys_ = 0;           // index of the root's key in keys_
+    Move pv_[MAX_PLY + 1][MAX_PLY + 1];
+    int pv_length_[MAX_PLY + 1] = {};
+    int64_t nodes_              = 0;
+    int seldepth_               = 0;
+    bool stopped_               = false;
+    bool root_has_best_         = false;
+    Move root_best_{};
+};
+
+}  // namespace full
