@@ -15,6 +15,7 @@ namespace {
 
 constexpr int POLL_INTERVAL = 2048;  // nodes between looks at the clock and the stop flag
 constexpr int DELTA_MARGIN  = 200;
+constexpr std::size_t EVAL_CACHE_SIZE = 1 << 16;
 
 // Late-move reductions by depth and number of moves searched.
 struct ReductionTable {
@@ -50,7 +51,7 @@ NodeSearch::NodeSearch(TranspositionTable& table, History& history, const EvalSt
                        const FullSearchLimits& limits, const std::atomic<bool>* stop,
                        SteadyClock::time_point start)
     : table_(table), history_(history), style_(style), limits_(limits), stop_(stop), start_(start),
-      frames_(MAX_PLY + 2) {
+      eval_cache_(EVAL_CACHE_SIZE, CachedEval{0, 0}), frames_(MAX_PLY + 2) {
     for (Frame& f : frames_) {
         f.killers[0].from_file = -1;
         f.killers[1].from_file = -1;
@@ -121,8 +122,19 @@ void NodeSearch::enter_child(int ply, const Move* move) {
         c.key   = play_move(f.pos, f.key, *move, c.pos);
         c.fifty = resets_fifty(f.pos, *move) ? 0 : f.fifty + 1;
     }
+    table_.prefetch(c.key);
     c.in_check                  = move != nullptr && in_check(c.pos);
     keys_[game_keys_ + ply + 1] = c.key;
+}
+
+int NodeSearch::static_eval(int ply) {
+    const Frame& f    = frames_[ply];
+    CachedEval& entry = eval_cache_[f.key & (EVAL_CACHE_SIZE - 1)];
+    if (entry.key != f.key) {
+        entry.key   = f.key;
+        entry.score = evaluate(f.pos, default_weights(), style_);
+    }
+    return entry.score;
 }
 
 void NodeSearch::update_pv(int ply, const Move& move) {
@@ -169,7 +181,7 @@ int NodeSearch::negamax(int alpha, int beta, int depth, int ply, bool allow_null
          (hit.bound == BOUND_UPPER && hit.score <= alpha))) {
         return hit.score;
     }
-    f.static_eval        = f.in_check ? -INFINITE : evaluate(f.pos, default_weights(), style_);
+    f.static_eval        = f.in_check ? -INFINITE : static_eval(ply);
     const int eval       = f.static_eval;
     const bool improving = !f.in_check && ply >= 2 && eval > frames_[ply - 2].static_eval;
     if (!pv_node && !f.in_check && std::abs(beta) < MATE_BOUND) {
@@ -318,7 +330,7 @@ int NodeSearch::quiescence(int alpha, int beta, int ply) {
     pv_length_[ply] = ply;
     Frame& f        = frames_[ply];
     if (ply >= MAX_PLY) {
-        return f.in_check ? 0 : evaluate(f.pos, default_weights(), style_);
+        return f.in_check ? 0 : static_eval(ply);
     }
     if (!count_node(ply)) {
         return 0;
@@ -334,7 +346,7 @@ int NodeSearch::quiescence(int alpha, int beta, int ply) {
     if (f.in_check) {
         legal_moves(f.pos, list, true);  // every evasion; none is mate
     } else {
-        eval = evaluate(f.pos, default_weights(), style_);
+        eval = static_eval(ply);
         if (eval >= beta) {
             return eval;
         }

@@ -65,6 +65,7 @@ class NodeSearch {
     bool count_node(int ply);
     void update_pv(int ply, const Move& move);
     void reward_quiets(int ply, const Move& best, const Move* tried, int tried_count, int depth);
+    int static_eval(int ply);
 
     TranspositionTable& table_;
     History& history_;
@@ -73,6 +74,13 @@ class NodeSearch {
     const std::atomic<bool>* stop_;
     SteadyClock::time_point start_;
 
+    // Evaluations by position key: the same positions come back through the capture search,
+    // the null move and re-searches.
+    struct CachedEval {
+        uint64_t key;
+        int32_t score;
+    };
+    std::vector<CachedEval> eval_cache_;
     std::vector<Frame> frames_;
     std::vector<uint64_t> keys_;  // the game's keys, then one per ply of the line
     int game_keys_ = 0;           // index of the root's key in keys_

@@ -31,6 +31,8 @@ class TranspositionTable {
     void clear();
     void new_search() { ++generation_; }
     TableHit probe(uint64_t key, int ply) const;
+    // Asks the processor to fetch the slot of `key` ahead of its probe.
+    void prefetch(uint64_t key) const { __builtin_prefetch(&entries_[key & mask_]); }
     void store(uint64_t key, int ply, const Move* move, int score, int depth, Bound bound);
 
     // Score conversions between "mate in n from the root" and "from this node".

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Plays a headless xboard match of the full search (through the temporary UCI driver and
+# polyglot) against an engine installed here, from varied book openings with colours
+# alternating, and prints the score with an Elo estimate.
+#
+# Usage: tools/full_match.sh OPPONENT [GAMES [MINUTES [MOVES_PER_SESSION]]]
+#   OPPONENT: fairymax | phalanx | hoichess | gnuchess | stockfish:ELO
+# Environment: BUILD_DIR (default build), MATCH_DIR (default a new temporary directory).
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+opponent=${1:?opponent}
+games=${2:-20}
+minutes=${3:-0:15}
+mps=${4:-40}
+build=${BUILD_DIR:-$root/build}
+engine=$build/quodrel-full-dev
+export PATH="$PATH:/usr/games"
+work=${MATCH_DIR:-$(mktemp -d /tmp/full-match.XXXXXX)}
+mkdir -p "$work"
+work=$(cd "$work" && pwd)
+python3 "$root/tools/make_openings.py" $(( (games + 1) / 2 )) 8 >"$work/openings.pgn"
+
+# The driver speaks UCI; polyglot turns it into an xboard engine.
+printf '[PolyGlot]\nEngineCommand = %s\nEngineDir = %s\n[Engine]\nHash = 64\n' \
+    "$engine" "$work" >"$work/quodrel.ini"
+
+case $opponent in
+fairymax | phalanx | hoichess)
+    second=(-scp "$opponent")
+    ;;
+gnuchess)
+    # GNU Chess in its UCI mode, through polyglot like our driver.
+    second=(-scp "gnuchess -u" -sUCI true)
+    ;;
+stockfish:*)
+    elo=${opponent#stockfish:}
+    printf '[PolyGlot]\nEngineCommand = stockfish\nEngineDir = .\n[Engine]\nUCI_LimitStrength = true\nUCI_Elo = %s\nThreads = 1\nHash = 16\n' \
+        "$elo" >"$work/stockfish.ini"
+    second=(-scp "polyglot $work/stockfish.ini")
+    ;;
+*)
+    echo "unknown opponent $opponent" >&2
+    exit 2
+    ;;
+esac
+
+(
+    cd "$work"
+    HOME="$work" xvfb-run -a xboard -noGUI -xexit -saveSettingsOnExit false \
+        -fcp "polyglot $work/quodrel.ini" -fd "$work" "${second[@]}" -sd "$work" \
+        -mg "$games" -tc "$minutes" -mps "$mps" -autoCallFlag true -testClaims true \
+        -lgf "$work/openings.pgn" -lgi -2 \
+        -sgf "$work/games.pgn" \
+        >"$work/xboard.out" 2>&1
+) || echo "xboard exited with status $?"
+python3 "$root/tools/match_score.py" "$work/games.pgn" "Quodrel"
+echo "games in $work/games.pgn"

@@ -1,0 +1,290 @@
+// Data and tuning for the full search's evaluation weights (see tools/tuning/README.md).
+//
+//   quodrel-full-tune selfplay GAMES NODES SEED OUT   plays GAMES games of the full search
+//       against itself at NODES nodes a move from random book openings and writes quiet
+//       positions with the game's result: "FEN;RESULT" with RESULT 1, 0.5 or 0 for White
+//   quodrel-full-tune tune DATA PASSES                fits the weights to the results
+//       (a Texel-style fit: a logistic of the evaluation against the result, the mean
+//       squared error lowered by changing one weight at a time) and prints them
+#include "search/full/board_link.h"
+#include "search/full/evaluation.h"
+#include "search/full/full_search.h"
+#include "search/full/move_order.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string source_root() {
+    std::string path = __FILE__;
+    return path.substr(0, path.rfind("/tools/"));
+}
+
+std::string fen_of(const Position& pos) {
+    constexpr char LETTERS[] = ".prnbqk";
+    std::string fen;
+    for (int rank = 7; rank >= 0; --rank) {
+        int empty = 0;
+        for (int file = 0; file < 8; ++file) {
+            const uint8_t code = pos.board[rank * 8 + file];
+            if (code == EMPTY) {
+                ++empty;
+                continue;
+            }
+            if (empty > 0) {
+                fen += static_cast<char>('0' + empty);
+                empty = 0;
+            }
+            const char letter = LETTERS[code & TYPE_MASK];
+            fen += (code & WHITE_PART) ? static_cast<char>(letter - 32) : letter;
+        }
+        if (empty > 0) {
+            fen += static_cast<char>('0' + empty);
+        }
+        if (rank > 0) {
+            fen += '/';
+        }
+    }
+    fen += pos.side_to_move == WHITE ? " w " : " b ";
+    std::string castle;
+    castle += pos.white_castle_right == 1 ? "K" : "";
+    castle += pos.white_castle_left == 1 ? "Q" : "";
+    castle += pos.black_castle_right == 1 ? "k" : "";
+    castle += pos.black_castle_left == 1 ? "q" : "";
+    fen += castle.empty() ? "-" : castle;
+    return fen + " - 0 1";
+}
+
+std::vector<std::string> book_lines() {
+    std::ifstream in(source_root() + "/data/quodrelmasters.book");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (line.size() >= 48) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+struct Game {
+    Position pos;
+    uint64_t key = 0;
+    int fifty    = 0;
+    std::vector<uint64_t> keys;  // earlier positions
+
+    void play(const Move& m) {
+        const bool reset =
+            full::is_tactical(pos, m) || (pos.board[full::from_square(m)] & TYPE_MASK) == PAWN;
+        keys.push_back(key);
+        Position next;
+        key   = full::play_move(pos, key, m, next);
+        pos   = next;
+        fifty = reset ? 0 : fifty + 1;
+    }
+    // Plays the first moves of a book line (coordinate text, promotions with a letter).
+    void open(const std::string& line, int plies) {
+        std::size_t i = 0;
+        for (int n = 0; n < plies && i + 4 <= line.size(); ++n) {
+            std::string text = line.substr(i, 4);
+            i += 4;
+            if ((text[3] == '8' || text[3] == '1') && i < line.size() &&
+                std::string("qrbn").find(line[i]) != std::string::npos &&
+                (i + 1 == line.size() || !std::isdigit(static_cast<unsigned char>(line[i + 1])))) {
+                text += line[i++];
+            }
+            Move m{};
+            if (!full::move_from_string(pos, text, m)) {
+                return;
+            }
+            play(m);
+        }
+    }
+    bool repeated_twice() const { return std::count(keys.begin(), keys.end(), key) >= 2; }
+    bool bare() const {
+        int minors = 0;
+        for (const uint8_t code : pos.board) {
+            const int type = code & TYPE_MASK;
+            if (type == PAWN || type == ROOK || type == QUEEN) {
+                return false;
+            }
+            minors += type == KNIGHT || type == BISHOP;
+        }
+        return minors <= 1;
+    }
+};
+
+// Plays one game; returns White's result and appends the quiet positions met to `fens`.
+double play_game(FullSearch& search, Game& game, int64_t nodes, std::vector<std::string>& fens) {
+    int white_ahead = 0, black_ahead = 0;
+    for (int ply = 0; ply < 300; ++ply) {
+        if (game.fifty >= 100 || game.repeated_twice() || game.bare()) {
+            return 0.5;
+        }
+        FullSearchLimits limits;
+        limits.max_nodes         = nodes;
+        const FullSearchResult r = search.search(game.pos, game.keys, limits, 1, nullptr, {});
+        const bool white         = game.pos.side_to_move == WHITE;
+        if (!r.has_move) {
+            return full::in_check(game.pos) ? (white ? 0.0 : 1.0) : 0.5;
+        }
+        const int score = white ? r.last.score_cp : -r.last.score_cp;
+        white_ahead     = score > 600 ? white_ahead + 1 : 0;
+        black_ahead     = score < -600 ? black_ahead + 1 : 0;
+        if (white_ahead >= 6 || black_ahead >= 6) {
+            return white_ahead >= 6 ? 1.0 : 0.0;
+        }
+        if (!full::in_check(game.pos) && !full::is_tactical(game.pos, r.best) &&
+            std::abs(score) < 2000) {
+            fens.push_back(fen_of(game.pos));
+        }
+        game.play(r.best);
+    }
+    return 0.5;
+}
+
+int selfplay(int games, int64_t nodes, unsigned seed, const std::string& out_path) {
+    const std::vector<std::string> lines = book_lines();
+    if (lines.empty()) {
+        std::fprintf(stderr, "no book lines\n");
+        return 1;
+    }
+    std::mt19937 random(seed);
+    std::ofstream out(out_path, std::ios::app);
+    FullSearch search(8);
+    double points = 0;
+    for (int g = 0; g < games; ++g) {
+        Game game;
+        full::position_from_fen_text(
+            game.pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", nullptr);
+        game.pos.history_count = 0;
+        game.key               = FullSearch::key_of(game.pos);
+        game.open(lines[random() % lines.size()], 6 + static_cast<int>(random() % 8));
+        search.clear();
+        std::vector<std::string> fens;
+        const double result = play_game(search, game, nodes, fens);
+        points += result;
+        for (const std::string& fen : fens) {
+            out << fen << ';' << result << '\n';
+        }
+        std::fprintf(stderr, "game %d: %.1f (%zu positions)\n", g + 1, result, fens.size());
+    }
+    std::fprintf(stderr, "White scored %.1f of %d\n", points, games);
+    return 0;
+}
+
+struct Sample {
+    uint8_t board[64];
+    uint8_t side;
+    int8_t kings[4];
+    float result;
+};
+
+std::vector<Sample> load_samples(const std::string& path) {
+    std::vector<Sample> samples;
+    std::ifstream in(path);
+    Position pos;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t cut = line.find(';');
+        if (cut == std::string::npos ||
+            !full::position_from_fen_text(pos, line.substr(0, cut), nullptr)) {
+            continue;
+        }
+        Sample s{};
+        std::copy(pos.board, pos.board + 64, s.board);
+        s.side     = pos.side_to_move;
+        s.kings[0] = pos.white_king_file;
+        s.kings[1] = pos.white_king_rank;
+        s.kings[2] = pos.black_king_file;
+        s.kings[3] = pos.black_king_rank;
+        s.result   = std::stof(line.substr(cut + 1));
+        samples.push_back(s);
+    }
+    return samples;
+}
+
+double mean_error(const std::vector<Sample>& samples, const full::EvalWeights& w, double k) {
+    static Position pos;  // only the board, the side and the kings are read
+    double total = 0;
+    for (const Sample& s : samples) {
+        std::copy(s.board, s.board + 64, pos.board);
+        pos.side_to_move    = s.side;
+        pos.white_king_file = s.kings[0];
+        pos.white_king_rank = s.kings[1];
+        pos.black_king_file = s.kings[2];
+        pos.black_king_rank = s.kings[3];
+        int score           = full::evaluate(pos, w, full::EvalStyle{});
+        score               = s.side == WHITE ? score : -score;
+        const double p      = 1.0 / (1.0 + std::pow(10.0, -k * score / 400.0));
+        total += (s.result - p) * (s.result - p);
+    }
+    return total / static_cast<double>(samples.size());
+}
+
+void print_weights(const full::EvalWeights& w) {
+    for (int t = 0; t < full::TERM_COUNT; ++t) {
+        std::printf("%-20s mg %5d  eg %5d\n", full::term_name(t), w.mg[t], w.eg[t]);
+    }
+}
+
+int tune(const std::string& path, int passes) {
+    const std::vector<Sample> samples = load_samples(path);
+    if (samples.empty()) {
+        std::fprintf(stderr, "no samples in %s\n", path.c_str());
+        return 1;
+    }
+    full::EvalWeights w = full::default_weights();
+    double best_k = 1.0, best = 1e9;
+    for (double k = 0.4; k <= 2.0; k += 0.05) {
+        const double e = mean_error(samples, w, k);
+        if (e < best) {
+            best   = e;
+            best_k = k;
+        }
+    }
+    std::printf("%zu positions, K %.2f, error %.6f\n", samples.size(), best_k, best);
+    for (int pass = 0; pass < passes; ++pass) {
+        bool improved = false;
+        for (int t = 0; t < full::TERM_COUNT * 2; ++t) {
+            int& value = t < full::TERM_COUNT ? w.mg[t] : w.eg[t - full::TERM_COUNT];
+            for (const int step : {+2, -2}) {
+                value += step;
+                const double e = mean_error(samples, w, best_k);
+                if (e < best) {
+                    best     = e;
+                    improved = true;
+                    break;
+                }
+                value -= step;
+            }
+        }
+        std::printf("pass %d: error %.6f\n", pass + 1, best);
+        std::fflush(stdout);
+        if (!improved) {
+            break;
+        }
+    }
+    print_weights(w);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "selfplay" && argc == 6) {
+        return selfplay(std::atoi(argv[2]), std::atoll(argv[3]),
+                        static_cast<unsigned>(std::atoi(argv[4])), argv[5]);
+    }
+    if (command == "tune" && argc == 4) {
+        return tune(argv[2], std::atoi(argv[3]));
+    }
+    std::fprintf(stderr, "usage: quodrel-full-tune selfplay GAMES NODES SEED OUT\n"
+                         "       quodrel-full-tune tune DATA PASSES\n");
+    return 2;
+}
