@@ -13,8 +13,8 @@ namespace full {
 
 namespace {
 
-constexpr int POLL_INTERVAL = 2048;  // nodes between looks at the clock and the stop flag
-constexpr int DELTA_MARGIN  = 200;
+constexpr int POLL_INTERVAL           = 2048;  // nodes between looks at the clock and the stop flag
+constexpr int DELTA_MARGIN            = 200;
 constexpr std::size_t EVAL_CACHE_SIZE = 1 << 16;
 
 // Late-move reductions by depth and number of moves searched.
