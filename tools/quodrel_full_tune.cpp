@@ -6,6 +6,8 @@
 //   quodrel-full-tune tune DATA PASSES                fits the weights to the results
 //       (a Texel-style fit: a logistic of the evaluation against the result, the mean
 //       squared error lowered by changing one weight at a time) and prints them
+//   quodrel-full-tune match WEIGHTS PAIRS NODES SEED  plays pairs of games from random
+//       openings between the printed weights in file WEIGHTS and the engine's own
 #include "search/full/board_link.h"
 #include "search/full/evaluation.h"
 #include "search/full/full_search.h"
@@ -120,7 +122,8 @@ struct Game {
 };
 
 // Plays one game; returns White's result and appends the quiet positions met to `fens`.
-double play_game(FullSearch& search, Game& game, int64_t nodes, std::vector<std::string>& fens) {
+double play_game(FullSearch& white_search, FullSearch& black_search, Game& game, int64_t nodes,
+                 std::vector<std::string>& fens) {
     int white_ahead = 0, black_ahead = 0;
     for (int ply = 0; ply < 300; ++ply) {
         if (game.fifty >= 100 || game.repeated_twice() || game.bare()) {
@@ -128,8 +131,9 @@ double play_game(FullSearch& search, Game& game, int64_t nodes, std::vector<std:
         }
         FullSearchLimits limits;
         limits.max_nodes         = nodes;
-        const FullSearchResult r = search.search(game.pos, game.keys, limits, 1, nullptr, {});
         const bool white         = game.pos.side_to_move == WHITE;
+        FullSearch& search       = white ? white_search : black_search;
+        const FullSearchResult r = search.search(game.pos, game.keys, limits, 1, nullptr, {});
         if (!r.has_move) {
             return full::in_check(game.pos) ? (white ? 0.0 : 1.0) : 0.5;
         }
@@ -148,6 +152,16 @@ double play_game(FullSearch& search, Game& game, int64_t nodes, std::vector<std:
     return 0.5;
 }
 
+Game opening(const std::vector<std::string>& lines, std::mt19937& random) {
+    Game game;
+    full::position_from_fen_text(
+        game.pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", nullptr);
+    game.pos.history_count = 0;
+    game.key               = FullSearch::key_of(game.pos);
+    game.open(lines[random() % lines.size()], 6 + static_cast<int>(random() % 8));
+    return game;
+}
+
 int selfplay(int games, int64_t nodes, unsigned seed, const std::string& out_path) {
     const std::vector<std::string> lines = book_lines();
     if (lines.empty()) {
@@ -159,15 +173,10 @@ int selfplay(int games, int64_t nodes, unsigned seed, const std::string& out_pat
     FullSearch search(8);
     double points = 0;
     for (int g = 0; g < games; ++g) {
-        Game game;
-        full::position_from_fen_text(
-            game.pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", nullptr);
-        game.pos.history_count = 0;
-        game.key               = FullSearch::key_of(game.pos);
-        game.open(lines[random() % lines.size()], 6 + static_cast<int>(random() % 8));
+        Game game = opening(lines, random);
         search.clear();
         std::vector<std::string> fens;
-        const double result = play_game(search, game, nodes, fens);
+        const double result = play_game(search, search, game, nodes, fens);
         points += result;
         for (const std::string& fen : fens) {
             out << fen << ';' << result << '\n';
@@ -273,6 +282,53 @@ int tune(const std::string& path, int passes) {
     return 0;
 }
 
+// Reads weights as the tuner prints them: "name mg VALUE eg VALUE" a line.
+bool read_weights(const std::string& path, full::EvalWeights& w) {
+    std::ifstream in(path);
+    std::string name, mg_word, eg_word;
+    int mg = 0, eg = 0, read = 0;
+    while (in >> name >> mg_word >> mg >> eg_word >> eg) {
+        for (int t = 0; t < full::TERM_COUNT; ++t) {
+            if (name == full::term_name(t)) {
+                w.mg[t] = mg;
+                w.eg[t] = eg;
+                ++read;
+            }
+        }
+    }
+    return read > 0;
+}
+
+// Pairs of games from random book openings, each side once White: the weights in `path`
+// against the engine's own. Prints the score of the weights in `path`.
+int match(const std::string& path, int pairs, int64_t nodes, unsigned seed) {
+    full::EvalWeights trial = full::default_weights();
+    if (!read_weights(path, trial)) {
+        std::fprintf(stderr, "no weights in %s\n", path.c_str());
+        return 1;
+    }
+    const std::vector<std::string> lines = book_lines();
+    std::mt19937 random(seed);
+    FullSearch own(8), other(8);
+    other.set_weights(trial);
+    double points = 0;
+    std::vector<std::string> unused;
+    for (int p = 0; p < pairs; ++p) {
+        const Game start = opening(lines, random);
+        for (int colour = 0; colour < 2; ++colour) {
+            Game game = start;
+            own.clear();
+            other.clear();
+            const double white_result = colour == 0 ? play_game(other, own, game, nodes, unused)
+                                                    : play_game(own, other, game, nodes, unused);
+            points += colour == 0 ? white_result : 1.0 - white_result;
+        }
+        std::fprintf(stderr, "after %d games: %.1f\n", 2 * (p + 1), points);
+    }
+    std::printf("trial weights: %.1f of %d (%.1f%%)\n", points, 2 * pairs, 50.0 * points / pairs);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,10 +337,15 @@ int main(int argc, char** argv) {
         return selfplay(std::atoi(argv[2]), std::atoll(argv[3]),
                         static_cast<unsigned>(std::atoi(argv[4])), argv[5]);
     }
+    if (command == "match" && argc == 6) {
+        return match(argv[2], std::atoi(argv[3]), std::atoll(argv[4]),
+                     static_cast<unsigned>(std::atoi(argv[5])));
+    }
     if (command == "tune" && argc == 4) {
         return tune(argv[2], std::atoi(argv[3]));
     }
     std::fprintf(stderr, "usage: quodrel-full-tune selfplay GAMES NODES SEED OUT\n"
-                         "       quodrel-full-tune tune DATA PASSES\n");
+                         "       quodrel-full-tune tune DATA PASSES\n"
+                         "       quodrel-full-tune match WEIGHTS PAIRS NODES SEED\n");
     return 2;
 }

@@ -92,9 +92,9 @@ FullSearchResult FullSearch::search(const Position& root,
     result.has_move = true;
     result.best     = moves.moves[0];
     table_.new_search();
-    const full::EvalStyle weights = full::style_weights(style, root.side_to_move & 1);
-    auto search =
-        std::make_unique<full::NodeSearch>(table_, history_, weights, limits, stop, start);
+    const full::EvalStyle style_weights = full::style_weights(style, root.side_to_move & 1);
+    auto search = std::make_unique<full::NodeSearch>(table_, history_, weights_, style_weights,
+                                                     limits, stop, start);
     search->set_root(root, earlier_game_keys);
 
     const int max_depth = limits.max_depth > 0 ? std::min(limits.max_depth, MAX_DEPTH) : MAX_DEPTH;

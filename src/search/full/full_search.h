@@ -5,6 +5,7 @@
 
 #include "board/move.h"
 #include "board/position.h"
+#include "search/full/eval_weights.h"
 #include "search/full/move_order.h"
 #include "search/full/transposition.h"
 
@@ -62,8 +63,11 @@ class FullSearch {
     static uint64_t key_of(const Position& pos);
     void resize_mb(int megabytes);
     void clear();
+    // Evaluation weights other than the engine's own, for the tuning tools.
+    void set_weights(const full::EvalWeights& weights) { weights_ = weights; }
 
   private:
     full::TranspositionTable table_;
     full::History history_{};
+    full::EvalWeights weights_ = full::default_weights();
 };

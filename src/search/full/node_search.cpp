@@ -47,11 +47,12 @@ bool resets_fifty(const Position& pos, const Move& move) {
 
 }  // namespace
 
-NodeSearch::NodeSearch(TranspositionTable& table, History& history, const EvalStyle& style,
-                       const FullSearchLimits& limits, const std::atomic<bool>* stop,
-                       SteadyClock::time_point start)
-    : table_(table), history_(history), style_(style), limits_(limits), stop_(stop), start_(start),
-      eval_cache_(EVAL_CACHE_SIZE, CachedEval{0, 0}), frames_(MAX_PLY + 2) {
+NodeSearch::NodeSearch(TranspositionTable& table, History& history, const EvalWeights& weights,
+                       const EvalStyle& style, const FullSearchLimits& limits,
+                       const std::atomic<bool>* stop, SteadyClock::time_point start)
+    : table_(table), history_(history), weights_(weights), style_(style), limits_(limits),
+      stop_(stop), start_(start), eval_cache_(EVAL_CACHE_SIZE, CachedEval{0, 0}),
+      frames_(MAX_PLY + 2) {
     for (Frame& f : frames_) {
         f.killers[0].from_file = -1;
         f.killers[1].from_file = -1;
@@ -132,7 +133,7 @@ int NodeSearch::static_eval(int ply) {
     CachedEval& entry = eval_cache_[f.key & (EVAL_CACHE_SIZE - 1)];
     if (entry.key != f.key) {
         entry.key   = f.key;
-        entry.score = evaluate(f.pos, default_weights(), style_);
+        entry.score = evaluate(f.pos, weights_, style_);
     }
     return entry.score;
 }

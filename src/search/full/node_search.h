@@ -34,9 +34,9 @@ struct Frame {
 
 class NodeSearch {
   public:
-    NodeSearch(TranspositionTable& table, History& history, const EvalStyle& style,
-               const FullSearchLimits& limits, const std::atomic<bool>* stop,
-               SteadyClock::time_point start);
+    NodeSearch(TranspositionTable& table, History& history, const EvalWeights& weights,
+               const EvalStyle& style, const FullSearchLimits& limits,
+               const std::atomic<bool>* stop, SteadyClock::time_point start);
 
     // The root and the keys of the game's positions before it, oldest first.
     void set_root(const Position& root, const std::vector<uint64_t>& game_keys);
@@ -69,6 +69,7 @@ class NodeSearch {
 
     TranspositionTable& table_;
     History& history_;
+    const EvalWeights& weights_;
     EvalStyle style_;
     FullSearchLimits limits_;
     const std::atomic<bool>* stop_;

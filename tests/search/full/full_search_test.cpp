@@ -191,3 +191,31 @@ TEST(FullSearch, SameSearchSameNodes) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FullSearch, OddPositionsNeitherCrashNorHang) {
+    // Kingless, one king, pawns on the last ranks, a side with nothing at all: set-up
+    // commands can produce these; the search must still return within its limits.
+    const char* fens[] = {
+        "8/8/8/8/8/8/8/8 w - - 0 1",
+        "4k3/8/8/8/8/8/8/8 w - - 0 1",
+        "4k3/8/8/8/8/8/8/8 b - - 0 1",
+        "P3k3/8/8/8/8/8/8/p3K3 w - - 0 1",
+        "rnbqkbnr/8/8/8/8/8/8/4K3 w KQkq - 0 1",
+        "QQQQQQQQ/QQQQQQQQ/8/8/8/8/qqqqqqqq/k6K w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        const Position pos = from_fen(fen);
+        FullSearchLimits limits;
+        limits.max_depth         = 6;
+        limits.max_nodes         = 200000;
+        const FullSearchResult r = run(pos, limits);
+        if (r.has_move) {
+            EXPECT_TRUE(is_legal(pos, r.best)) << fen;
+        }
+        EXPECT_LE(r.last.nodes, 200000) << fen;
+    }
+}
+
+}  // namespace
