@@ -5,7 +5,8 @@
 #
 # Usage: tools/full_match.sh OPPONENT [GAMES [MINUTES [MOVES_PER_SESSION]]]
 #   OPPONENT: fairymax | phalanx | hoichess | gnuchess | stockfish:ELO
-# Environment: BUILD_DIR (default build), MATCH_DIR (default a new temporary directory).
+# Environment: BUILD_DIR (default build), MATCH_DIR (default a new temporary directory),
+#              OPENING_OFFSET (0 to 1, default 0: which book lines give the openings).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -19,7 +20,9 @@ export PATH="$PATH:/usr/games"
 work=${MATCH_DIR:-$(mktemp -d /tmp/full-match.XXXXXX)}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
-python3 "$root/tools/make_openings.py" $(( (games + 1) / 2 )) 8 >"$work/openings.pgn"
+rm -f "$work/games.pgn"  # xboard appends to it
+python3 "$root/tools/make_openings.py" $(( (games + 1) / 2 )) 8 "${OPENING_OFFSET:-0}" \
+    >"$work/openings.pgn"
 
 # The driver speaks UCI; polyglot turns it into an xboard engine.
 printf '[PolyGlot]\nEngineCommand = %s\nEngineDir = %s\n[Engine]\nHash = 64\n' \

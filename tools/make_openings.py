@@ -2,13 +2,16 @@
 """Writes a PGN of short, varied openings for engine matches: the first PLIES moves of
 games from the default book (data/quodrelmasters.book), spread evenly over the file.
 
-Usage: tools/make_openings.py [COUNT [PLIES]] > openings.pgn
+Usage: tools/make_openings.py [COUNT [PLIES [OFFSET]]] > openings.pgn
+OFFSET (0 <= OFFSET < 1) shifts the picks by that share of the spacing between them, so
+that matches can be given different openings.
 """
 import os
 import sys
 
 count = int(sys.argv[1]) if len(sys.argv) > 1 else 50
 plies = int(sys.argv[2]) if len(sys.argv) > 2 else 8
+offset = float(sys.argv[3]) if len(sys.argv) > 3 else 0.0
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
@@ -37,6 +40,7 @@ with open(os.path.join(root, "data", "quodrelmasters.book")) as book:
             seen.add(key)
             starts.append(moves[:plies])
 step = max(1, len(starts) // count)
-for n, moves in enumerate(starts[::step][:count]):
+first = int(offset * step) % step
+for n, moves in enumerate(starts[first::step][:count]):
     text = " ".join(f"{i // 2 + 1}. {m}" if i % 2 == 0 else m for i, m in enumerate(moves))
     print(f'[Event "opening {n + 1}"]\n[Result "*"]\n\n{text} *\n')
