@@ -29,6 +29,21 @@ int mate_moves_of(int score) {
     return 0;
 }
 
+FullIteration iteration_of(const full::NodeSearch& search, int depth, int score, const Move& best) {
+    FullIteration it;
+    it.depth      = depth;
+    it.seldepth   = std::max(search.seldepth(), depth);
+    it.score_cp   = score;
+    it.mate_moves = mate_moves_of(score);
+    it.nodes      = search.nodes();
+    it.elapsed_ms = search.elapsed_ms();
+    it.pv         = search.principal_variation();
+    if (it.pv.empty() || !same_move(it.pv.front(), best)) {
+        it.pv.assign(1, best);  // a line cut short by the table still starts with the move
+    }
+    return it;
+}
+
 // One iteration with a window around `previous`, widened on each side that fails.
 int search_with_window(full::NodeSearch& search, int depth, int previous) {
     if (depth < ASPIRATION_DEPTH) {
@@ -113,17 +128,7 @@ FullSearchResult FullSearch::search(const Position& root,
         if (search->has_root_best()) {
             result.best = search->root_best();
         }
-        FullIteration& it = result.last;
-        it.depth          = depth;
-        it.seldepth       = std::max(search->seldepth(), depth);
-        it.score_cp       = score;
-        it.mate_moves     = mate_moves_of(score);
-        it.nodes          = search->nodes();
-        it.elapsed_ms     = search->elapsed_ms();
-        it.pv             = search->principal_variation();
-        if (it.pv.empty() || !same_move(it.pv.front(), result.best)) {
-            it.pv.assign(1, result.best);
-        }
+        const FullIteration& it = result.last = iteration_of(*search, depth, score, result.best);
         if (on_iteration) {
             on_iteration(it);
         }

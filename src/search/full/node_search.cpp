@@ -14,7 +14,6 @@ namespace full {
 namespace {
 
 constexpr int POLL_INTERVAL           = 2048;  // nodes between looks at the clock and the stop flag
-constexpr int DELTA_MARGIN            = 200;
 constexpr std::size_t EVAL_CACHE_SIZE = 1 << 16;
 
 // Late-move reductions by depth and number of moves searched.
@@ -261,23 +260,8 @@ int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const Tabl
             continue;  // futility and late-move pruning near the leaves
         }
         enter_child(ply, &move);
-        const bool gives_check = frames_[ply + 1].in_check;
-        int score              = 0;
-        if (searched == 0) {
-            score = -negamax(-beta, -alpha, depth - 1, ply + 1, true);
-        } else {
-            int r = 0;
-            if (depth >= 3 && searched >= 2 && !tactical && !f.in_check && !gives_check) {
-                r = reduction(depth, searched, pv_node, improving, move);
-            }
-            score = -negamax(-alpha - 1, -alpha, depth - 1 - r, ply + 1, true);
-            if (score > alpha && r > 0) {
-                score = -negamax(-alpha - 1, -alpha, depth - 1, ply + 1, true);
-            }
-            if (score > alpha && score < beta) {
-                score = -negamax(-beta, -alpha, depth - 1, ply + 1, true);
-            }
-        }
+        const MoveContext context{searched, tactical, improving, pv_node};
+        const int score = search_child(alpha, beta, depth, ply, context, move);
         if (stopped_) {
             return 0;
         }
@@ -312,6 +296,28 @@ int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const Tabl
     return best_score;
 }
 
+// The child after `move`: the first move with the full window, later ones with a null
+// window (reduced when late and quiet), searched again when they beat alpha.
+int NodeSearch::search_child(int alpha, int beta, int depth, int ply, const MoveContext& c,
+                             const Move& move) {
+    if (c.searched == 0) {
+        return -negamax(-beta, -alpha, depth - 1, ply + 1, true);
+    }
+    int r = 0;
+    if (depth >= 3 && c.searched >= 2 && !c.tactical && !frames_[ply].in_check &&
+        !frames_[ply + 1].in_check) {
+        r = reduction(depth, c.searched, c.pv_node, c.improving, move);
+    }
+    int score = -negamax(-alpha - 1, -alpha, depth - 1 - r, ply + 1, true);
+    if (score > alpha && r > 0) {
+        score = -negamax(-alpha - 1, -alpha, depth - 1, ply + 1, true);
+    }
+    if (score > alpha && score < beta) {
+        score = -negamax(-beta, -alpha, depth - 1, ply + 1, true);
+    }
+    return score;
+}
+
 void NodeSearch::reward_quiets(int ply, const Move& best, const Move* tried, int tried_count,
                                int depth) {
     Frame& f = frames_[ply];
@@ -325,71 +331,6 @@ void NodeSearch::reward_quiets(int ply, const Move& best, const Move* tried, int
     for (int i = 0; i < tried_count; ++i) {
         history_.reward(side, tried[i], -bonus);
     }
-}
-
-int NodeSearch::quiescence(int alpha, int beta, int ply) {
-    pv_length_[ply] = ply;
-    Frame& f        = frames_[ply];
-    if (ply >= MAX_PLY) {
-        return f.in_check ? 0 : static_eval(ply);
-    }
-    if (!count_node(ply)) {
-        return 0;
-    }
-    const TableHit hit = table_.probe(f.key, ply);
-    if (hit.found && (hit.bound == BOUND_EXACT || (hit.bound == BOUND_LOWER && hit.score >= beta) ||
-                      (hit.bound == BOUND_UPPER && hit.score <= alpha))) {
-        return hit.score;
-    }
-    const int alpha_start = alpha;
-    int best = -MATE_SCORE + ply, eval = 0;
-    MoveList& list = f.moves;
-    if (f.in_check) {
-        legal_moves(f.pos, list, true);  // every evasion; none is mate
-    } else {
-        eval = static_eval(ply);
-        if (eval >= beta) {
-            return eval;
-        }
-        alpha = std::max(alpha, eval);
-        best  = eval;
-        legal_tactical_moves(f.pos, list, false);
-    }
-    score_moves(f.pos, list, hit.has_move ? &hit.move : nullptr, f.killers, history_);
-    Move best_move{};
-    bool have_best = false;
-    for (int i = 0; i < list.count; ++i) {
-        const Move move = pick_next(list, i);
-        if (!f.in_check) {
-            if (move.score < GOOD_CAPTURE) {
-                break;  // the rest lose material (or under-promote)
-            }
-            if (move.promotion == NO_PROMOTION &&
-                eval + captured_value(f.pos, move) + DELTA_MARGIN <= alpha) {
-                continue;
-            }
-        }
-        enter_child(ply, &move);
-        const int score = -quiescence(-beta, -alpha, ply + 1);
-        if (stopped_) {
-            return 0;
-        }
-        if (score > best) {
-            best = score;
-            if (score > alpha) {
-                alpha     = score;
-                best_move = move;
-                have_best = true;
-                update_pv(ply, move);
-                if (score >= beta) {
-                    break;
-                }
-            }
-        }
-    }
-    const Bound bound = best >= beta ? BOUND_LOWER : best > alpha_start ? BOUND_EXACT : BOUND_UPPER;
-    table_.store(f.key, ply, have_best ? &best_move : nullptr, best, 0, bound);
-    return best;
 }
 
 }  // namespace full

@@ -58,6 +58,15 @@ class NodeSearch {
     int quiescence(int alpha, int beta, int ply);
     bool null_move_prunes(int beta, int depth, int ply, int eval, int& score);
     int search_moves(int alpha, int beta, int depth, int ply, const TableHit& hit, bool improving);
+    // What the move loop knows about a move when it searches the child after it.
+    struct MoveContext {
+        int searched;  // moves searched before this one
+        bool tactical;
+        bool improving;
+        bool pv_node;
+    };
+    int search_child(int alpha, int beta, int depth, int ply, const MoveContext& context,
+                     const Move& move);
     int reduction(int depth, int moves_searched, bool pv_node, bool improving,
                   const Move& move) const;
     void enter_child(int ply, const Move* move);
