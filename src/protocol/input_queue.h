@@ -22,6 +22,8 @@ constexpr std::size_t MAX_QUEUED_CHARS = 4 * 1024 * 1024;
 
 // Writes whole lines to one stream under one mutex. Every writer of protocol output (the
 // command loop, the search's reports, the reading thread's readyok) uses the same channel.
+// The reading thread takes this mutex while holding its queue's, so never call an InputQueue
+// member while holding mutex().
 class OutputChannel {
   public:
     explicit OutputChannel(std::FILE* out) : out_(out) {}
