@@ -1,8 +1,9 @@
-// The engine program: start-up and the command loop on standard input.
-#include "frontend/startup.h"
+// The engine program: start-up and the command loop on the lines of standard input.
+#include "session/line_source.h"
+#include "session/startup.h"
 
 #include <cstdio>
 
 int main() {
-    return run_engine(stdin);
+    return run_engine(file_line_source(stdin));
 }

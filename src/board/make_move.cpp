@@ -1,8 +1,8 @@
-// Making a move on a position: pieces, castling rights, en passant, material, and the
-// bookkeeping of the draw rules (fifty moves, repetition, insufficient material).
+// Making a move on a position: pieces, castling rights, en passant and material; the draw
+// bookkeeping after the move is board/history.
 #include "board/make_move.h"
 
-#include "process_state.h"
+#include "board/history.h"
 
 #include <cassert>
 #include <cstring>
@@ -47,36 +47,6 @@ inline void clear_corner_right(Position& pos, int square) {
     default:
         break;
     }
-}
-
-// Nothing but bare kings and minor pieces that can never force or help a mate: at most one
-// knight or bishop on the whole board, or bishops only, all on squares of one colour.
-bool mate_impossible(const Position& pos) {
-    int knights = 0, light_bishops = 0, dark_bishops = 0;
-    for (int square = 0; square < 64; ++square) {
-        switch (type_of(pos.board[square])) {
-        case PAWN:
-        case ROOK:
-        case QUEEN:
-            return false;
-        case KNIGHT:
-            ++knights;
-            break;
-        case BISHOP:
-            if (((square & 7) + (square >> 3)) % 2 == 0) {
-                ++dark_bishops;
-            } else {
-                ++light_bishops;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    if (knights + light_bishops + dark_bishops <= 1) {
-        return true;
-    }
-    return knights == 0 && (light_bishops == 0 || dark_bishops == 0);
 }
 
 void apply_move(Position& pos, const Move& move, int quiet) {
@@ -214,81 +184,4 @@ void remove_captured_material(Position& pos, uint8_t code) {
     default:
         break;
     }
-}
-
-void record_after_move(Position& pos, int irreversible) {
-    if (irreversible) {
-        // Entries past history_count are never read, so only those in use need clearing.
-        int used = pos.history_count;
-        if (used > MAX_HISTORY) {
-            used = MAX_HISTORY;
-        }
-        if (used > 0) {
-            std::memset(pos.history, 0, static_cast<std::size_t>(used) * sizeof(HistoryEntry));
-        }
-        pos.history_count      = 0;
-        pos.fifty_move_counter = 0;
-        if (pos.white_pawns <= 0 && pos.black_pawns <= 0 && mate_impossible(pos)) {
-            pos.draw_by_material = 1;
-            pos.game_over        = 1;
-        }
-        if (pos.game_over) {
-            return;
-        }
-    } else {
-        pos.fifty_move_counter = static_cast<int8_t>(pos.fifty_move_counter + 1);
-        // The hundredth reversible half-move in a row: fifty moves by each side.
-        if (pos.fifty_move_counter >= 100) {
-            pos.draw_by_fifty_moves = 1;
-            pos.game_over           = 1;
-            return;
-        }
-    }
-
-    HistoryEntry entry;
-    entry.moved_side = pos.side_to_move;
-    std::memcpy(entry.board, pos.board, sizeof entry.board);
-    entry.en_passant_file          = pos.en_passant_file;
-    entry.white_castle_right       = pos.white_castle_right;
-    entry.white_castle_left        = pos.white_castle_left;
-    entry.black_castle_right       = pos.black_castle_right;
-    entry.black_castle_left        = pos.black_castle_left;
-    entry.occurrences              = 1;
-    constexpr std::size_t compared = offsetof(HistoryEntry, occurrences);
-
-    int used = pos.history_count;
-    if (used > MAX_HISTORY) {
-        used = MAX_HISTORY;
-    }
-    for (int i = 0; i < used; ++i) {
-        HistoryEntry& seen = pos.history[i];
-        if (std::memcmp(&seen, &entry, compared) == 0) {
-            seen.occurrences = static_cast<int8_t>(seen.occurrences + 1);
-            if (seen.occurrences >= 3) {
-                pos.draw_by_repetition = 1;
-                pos.game_over          = 1;
-            }
-            return;
-        }
-    }
-    // The fifty-move draw comes before the hundredth entry could be needed; the test keeps a
-    // position with a damaged counter from writing past the history.
-    if (used >= 0 && used < MAX_HISTORY) {
-        pos.history[used] = entry;
-        pos.history_count = static_cast<int8_t>(used + 1);
-    }
-}
-
-uint32_t position_key(const uint8_t board[64]) {
-    uint32_t key = 0;
-    for (int square = 0; square < 64; ++square) {
-        const uint8_t code = board[square];
-        int type           = code & TYPE_MASK;
-        if (type > 7) {
-            type = 7;  // not a piece code; row 7 of the table is zero
-        }
-        const int colour = (code & BLACK_PART) ? 1 : 0;
-        key ^= key_table.keys[key_index(colour, type, square)];
-    }
-    return key;
 }

@@ -1,10 +1,8 @@
-// The position record: clearing, the initial position, the new-game procedure and the start
-// of the repetition history.
+// The position record: clearing, the initial position, and the recount of its running
+// figures from the board.
 #include "board/position.h"
 
-#include "board/make_move.h"
-#include "book/book_lookup.h"
-#include "process_state.h"
+#include <cstring>
 
 namespace {
 
@@ -71,35 +69,6 @@ void set_initial_position(Position& pos) {
     pos.en_passant_file    = -1;
     pos.game_over          = 0;
     pos.side_to_move       = WHITE;
-}
-
-void new_game() {
-    set_initial_position(game_position);
-
-    engine_settings.engine_moves = 0;
-    engine_settings.time_used    = 0;
-    engine_settings.last_depth   = 0;
-    if (emotion_random == 1) {
-        engine_settings.emotion = random_next(random_generator) % 4;
-    }
-
-    clear_undo_history();
-
-    reset_book_ranges();
-    out_of_book = 0;
-    book_stale  = 0;
-    book_force  = 0;
-
-    clear_game_text(game_move_text);
-}
-
-void start_history(Position& pos) {
-    // The entry records the side that "made the move" into the set-up position, as entries
-    // written after moves do.
-    pos.side_to_move = static_cast<uint8_t>(pos.side_to_move ^ 1);
-    record_after_move(pos, 0);
-    pos.side_to_move       = static_cast<uint8_t>(pos.side_to_move ^ 1);
-    pos.fifty_move_counter = 0;
 }
 
 void recount_from_board(Position& pos) {

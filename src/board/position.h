@@ -100,7 +100,8 @@ struct Position {
     int8_t black_pawns;
     uint8_t king_captured;
 
-    Position() = default;
+    // Every byte zero, as clear_position leaves it.
+    Position() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
     Position(const Position& other) { copy_from(other); }
     Position& operator=(const Position& other) {
         if (this != &other) {
@@ -133,15 +134,6 @@ void clear_position(Position& pos);
 // Puts the initial position of chess into `pos` (board, counts, kings, castling, en passant
 // -1, side white); every other byte is zero. Touches no process-wide state.
 void set_initial_position(Position& pos);
-
-// Starts a new game on the game position: initial position, per-game counters of the
-// settings (and a random emotion when `emotion_random` is set), the undo history emptied,
-// the book ranges reset and their flags cleared, the game's move text emptied.
-void new_game();
-
-// Records `pos` as the first entry of its repetition history and sets the fifty-move
-// counter to 0.
-void start_history(Position& pos);
 
 // Takes the material and pawn counts from the board, and each king square from the board when
 // the king fields do not name a square holding that king. For set-up code whose input may not

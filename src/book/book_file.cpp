@@ -3,7 +3,7 @@
 #include "book/book_file.h"
 
 #include "book/book_lookup.h"
-#include "process_state.h"
+#include "book/book_state.h"
 
 #include <algorithm>
 #include <array>
@@ -295,7 +295,7 @@ void build_tables(const BookLines& book) {
         ++table_games[side];
     }
     for (int side = 0; side < 2; ++side) {
-        BookTable& table = book_tables[side];
+        BookTable& table = book_state.tables[side];
         table            = BookTable{};
         table.bytes.resize(
             static_cast<std::size_t>(std::min<uint64_t>(table_bytes[side], UINT32_MAX)));
@@ -304,7 +304,7 @@ void build_tables(const BookLines& book) {
     }
     for (std::size_t i = 0; i < book.games.size(); ++i) {
         const BookLine& line = book.games[i];
-        BookTable& table     = book_tables[moves[i] % 2 == 1 ? 0 : 1];
+        BookTable& table     = book_state.tables[moves[i] % 2 == 1 ? 0 : 1];
         const uint64_t start = table.offsets.back();
         const uint64_t end   = start + 5 * static_cast<uint64_t>(moves[i]) + 5;
         if (end > table.bytes.size()) {
@@ -315,7 +315,7 @@ void build_tables(const BookLines& book) {
         table.offsets.push_back(static_cast<uint32_t>(end));
         ++table.count;
     }
-    for (BookTable& table : book_tables) {
+    for (BookTable& table : book_state.tables) {
         table.bytes.resize(table.offsets.back());
     }
 }
@@ -331,13 +331,13 @@ void load_book() {
         normalise_lines(book);
         build_tables(book);
     } else {
-        book_tables[0] = BookTable{};
-        book_tables[1] = BookTable{};
-        book_tables[0].offsets.push_back(0);
-        book_tables[1].offsets.push_back(0);
+        book_state.tables[0] = BookTable{};
+        book_state.tables[1] = BookTable{};
+        book_state.tables[0].offsets.push_back(0);
+        book_state.tables[1].offsets.push_back(0);
     }
     reset_book_ranges();
-    book_loaded = 1;
+    book_state.loaded = 1;
 }
 
 void discard_book() {

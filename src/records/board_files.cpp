@@ -3,8 +3,6 @@
 // value that cannot be read keeps what it had, and nothing is read past the file.
 #include "records/board_files.h"
 
-#include "board/position.h"
-#include "process_state.h"
 #include "records/board_display.h"
 
 #include <cctype>
@@ -202,34 +200,31 @@ void read_labelled_lines(std::FILE* file, Position& pos) {
 
 }  // namespace
 
-void write_board_file(std::FILE* file) {
+void write_board_file(std::FILE* file, const Position& pos) {
     for (int rank = 7; rank >= 0; --rank) {
         for (int f = 0; f < 8; ++f) {
-            std::fputs(piece_text(game_position.board[square_index(f, rank)]), file);
+            std::fputs(piece_text(pos.board[square_index(f, rank)]), file);
         }
         std::fputs("\n", file);
     }
     std::fputs("\n", file);
-    std::fprintf(file, "White castle (right,left) = %d %d\n", game_position.white_castle_right,
-                 game_position.white_castle_left);
-    std::fprintf(file, "Black castle (right,left) = %d %d\n", game_position.black_castle_right,
-                 game_position.black_castle_left);
-    std::fprintf(file, "EnPassant (0=NULL) = %d\n", game_position.en_passant_file + 1);
-    std::fprintf(file, "Player = %d\n", game_position.side_to_move);
+    std::fprintf(file, "White castle (right,left) = %d %d\n", pos.white_castle_right,
+                 pos.white_castle_left);
+    std::fprintf(file, "Black castle (right,left) = %d %d\n", pos.black_castle_right,
+                 pos.black_castle_left);
+    std::fprintf(file, "EnPassant (0=NULL) = %d\n", pos.en_passant_file + 1);
+    std::fprintf(file, "Player = %d\n", pos.side_to_move);
 }
 
-void write_settings_line(std::FILE* file) {
-    const EngineSettings& s = engine_settings;
+void write_settings_line(std::FILE* file, const EngineSettings& s) {
     std::fprintf(file, "%d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", s.engine_colour,
                  s.depth_limit, s.node_limit, s.emotion, s.time_used, s.level_mode, s.engine_moves,
                  s.last_depth, s.quiescence, s.increment, s.base_time, s.control_period,
                  s.moves_per_control, s.use_book);
 }
 
-void read_board_file(std::FILE* file) {
-    new_game();
-    out_of_book        = 1;
-    Position& pos      = game_position;
+void read_board_file(std::FILE* file, Position& pos) {
+    set_initial_position(pos);
     pos.white_material = 0;
     pos.black_material = 0;
     pos.white_pawns    = 0;
@@ -240,11 +235,9 @@ void read_board_file(std::FILE* file) {
     // are for a whole file.
     recount_from_board(pos);
     read_labelled_lines(file, pos);
-    start_history(pos);
 }
 
-void read_settings_line(std::FILE* file) {
-    EngineSettings& s       = engine_settings;
+void read_settings_line(std::FILE* file, EngineSettings& s) {
     int32_t* const fields[] = {
         &s.engine_colour, &s.depth_limit,    &s.node_limit,        &s.emotion,    &s.time_used,
         &s.level_mode,    &s.engine_moves,   &s.last_depth,        &s.quiescence, &s.increment,

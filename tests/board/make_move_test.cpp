@@ -6,6 +6,7 @@
 #include "process_state.h"
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <string>
@@ -406,13 +407,28 @@ TEST_F(MakeMoveTest, PositionKeyIgnoresSideCastlingAndEnPassant) {
     EXPECT_EQ(position_key(empty), expected);
 }
 
-TEST_F(MakeMoveTest, PositionKeyStaysInsideTheTableForAnyByte) {
+// Bytes that are no piece code count as the table's zero row 7 whatever their value, so the
+// key never reads outside the table; the key of a board is the sum of its squares' keys and
+// follows a change of squares through key_after.
+TEST_F(MakeMoveTest, PositionKeyOfAnyBytesUsesOnlyTheTable) {
     uint8_t board[64];
+    std::memset(board, 0xFF, sizeof board);
+    EXPECT_EQ(position_key(board), 0u);
     for (int square = 0; square < 64; ++square) {
-        board[square] = static_cast<uint8_t>(255 - square);  // not piece codes
+        board[square] = static_cast<uint8_t>(255 - square);  // types 15 down to 0
     }
-    (void)position_key(board);  // must not read outside the table (sanitizer build)
-    SUCCEED();
+    uint32_t expected = 0;
+    for (int square = 0; square < 64; ++square) {
+        const int type   = std::min(board[square] & TYPE_MASK, 7);
+        const int colour = (board[square] & BLACK_PART) ? 1 : 0;
+        expected ^= key_table.keys[key_index(colour, type, square)];
+        EXPECT_EQ(square_key(board[square], square),
+                  key_table.keys[key_index(colour, type, square)]);
+    }
+    EXPECT_EQ(position_key(board), expected);
+
+    uint8_t empty[64] = {};
+    EXPECT_EQ(key_after(position_key(empty), empty, board), expected);
 }
 
 }  // namespace
