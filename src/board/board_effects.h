@@ -24,7 +24,8 @@ inline bool is_promotion(uint8_t piece, const Move& move) {
 
 // A king's two-square step from the e-file castles.
 inline bool is_castling(uint8_t piece, const Move& move) {
-    return type_of(piece) == KING && move.from_file == 4 && (move.to_file == 6 || move.to_file == 2);
+    return type_of(piece) == KING && move.from_file == 4 &&
+           (move.to_file == 6 || move.to_file == 2);
 }
 
 // The square of the pawn taken en passant: beside the start square, on the target file.
