@@ -20,6 +20,8 @@ constexpr int THINK_XHINT = 2;  // one search at the depth limit
 // root moves, score and tied best moves in `search_state`. A budget or a stop request that
 // fires in the first iteration ends it once a legal root move is known; the best move
 // searched to the end so far is then the result. Calls `listener` after every iteration.
+// The stop flag is the caller's to clear before the search: a stop that arrives between
+// the command and the search must not be lost.
 SearchResult think(const Position& pos, EngineSettings& settings, int mode,
                    const IterationListener& listener);
 

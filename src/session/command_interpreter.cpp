@@ -15,6 +15,7 @@
 #include "session/input_reader.h"
 #include "session/settings_commands.h"
 #include "session/setup.h"
+#include "session/uci_session.h"
 #include "session/undo_history.h"
 
 #include <cstdio>
@@ -229,6 +230,7 @@ constexpr CommandEntry COMMAND_TABLE[] = {
     {"visualthinking",  visual_thinking_command},
     {"sound",           sound_command},
     {"xboard",          xboard_command},
+    {"uci",             uci_command},
     {"protover",        protover_command},
     {"accepted",        accepted_command},
     {"levellock",       level_lock_command},
