@@ -1,95 +1,63 @@
-// Definitions of the process-wide state.
+// Definitions of the process-wide state, and their start-up values.
 #include "process_state.h"
 
 #include <cstring>
 
-Position game_position;
-GameMoveText game_move_text;
-EngineSettings engine_settings;
-UndoHistory undo_history;
-
-int32_t xboard_mode;
-int32_t force_mode;
-int32_t out_of_book;
-int32_t book_force;
-int32_t book_stale;
-int32_t reverse_board;
-int32_t visual_thinking = 1;
-int32_t sound_on        = 1;
-int32_t level_locked;
-int32_t emotion_random;
-int32_t startup_complete;
-int32_t book_loaded;
-
-int32_t time_scale = 100;
-uint32_t search_start_clock;
-
+GameState game;
+SessionFlags flags;
 RandomGenerator random_generator{1};
 KeyTable key_table;
-
 HashTable hash_table;
-Move ply_best_moves[MAX_PLY + 1];
-MoveList root_moves;
-int64_t node_count;
-int32_t max_ply_reached;
-int32_t time_up        = -1;
-int32_t node_limit_hit = -1;
-int32_t time_budget;
-int32_t endgame_kings;
-MoveList best_root_moves;
-int32_t best_score;
-MoveList candidate_moves;
-int32_t allotment;
+SearchState search_state;
+BookState book_state;
 
-BookTable book_tables[2];
-BookRange book_ranges[2];
+void reset_session_flags() {
+    flags                 = SessionFlags{};
+    flags.protocol        = ProtocolMode::CONSOLE;
+    flags.visual_thinking = 1;
+    flags.sound_on        = 1;
+}
 
-void reset_process_flags() {
-    xboard_mode      = 0;
-    force_mode       = 0;
-    out_of_book      = 0;
-    book_force       = 0;
-    book_stale       = 0;
-    reverse_board    = 0;
-    visual_thinking  = 1;
-    sound_on         = 1;
-    level_locked     = 0;
-    emotion_random   = 0;
-    startup_complete = 0;
-    book_loaded      = 0;
+void reset_search_state() {
+    SearchState& s = search_state;
+    s.config       = SearchConfig{0, LEVEL_TIME, 12000, 3};
+    std::memset(s.ply_best_moves, 0, sizeof s.ply_best_moves);
+    s.root_moves.count      = 0;
+    s.best_root_moves.count = 0;
+    s.candidate_moves.count = 0;
+    s.node_count            = 0;
+    s.max_ply_reached       = 0;
+    s.endgame_kings         = 0;
+    s.root_move_known       = false;
+    s.time_up               = -1;
+    s.node_limit_hit        = -1;
+    s.time_budget           = 0;
+    s.allotment             = 0;
+    s.stop_requested.store(false);
+    s.best_score         = 0;
+    s.search_start_clock = 0;
+    s.time_scale         = 100;
+}
+
+void reset_book_state() {
+    for (int side = 0; side < 2; ++side) {
+        book_state.tables[side] = BookTable{};
+        book_state.ranges[side] = BookRange{0, -1, 0};
+    }
+    book_state.out_of_book = 0;
+    book_state.stale       = 0;
+    book_state.forced      = 0;
+    book_state.loaded      = 0;
 }
 
 void reset_process_state() {
     random_seed(random_generator, 1);
     fill_key_table(key_table, random_generator);
 
-    reset_process_flags();
-
-    time_scale         = 100;
-    search_start_clock = 0;
-    engine_settings    = startup_settings();
-
+    reset_session_flags();
+    reset_search_state();
+    reset_book_state();
+    game.settings = startup_settings();
     allocate_hash_table(hash_table, DEFAULT_HASH_ENTRIES);
-    std::memset(ply_best_moves, 0, sizeof ply_best_moves);
-    root_moves.count      = 0;
-    best_root_moves.count = 0;
-    candidate_moves.count = 0;
-    node_count            = 0;
-    max_ply_reached       = 0;
-    time_up               = -1;
-    node_limit_hit        = -1;
-    time_budget           = 0;
-    endgame_kings         = 0;
-    best_score            = 0;
-    allotment             = 0;
-
-    for (int side = 0; side < 2; ++side) {
-        book_tables[side]       = BookTable{};
-        book_ranges[side]       = BookRange{};
-        book_ranges[side].first = 0;
-        book_ranges[side].last  = -1;
-    }
-
     new_game();
-    start_history(game_position);
 }

@@ -124,7 +124,7 @@ EngineTimes engine_start(const fs::path& dir, const fs::path& source) {
         load_book();
         times.load = seconds_since(start);
         start      = std::chrono::steady_clock::now();
-        import_masters_book();
+        import_masters_book(nullptr);
         times.import = seconds_since(start);
     });
     return times;
@@ -172,7 +172,7 @@ int load_only(const char* dir) {
     reset_process_state();
     quietly([] {
         load_book();
-        import_masters_book();
+        import_masters_book(nullptr);
     });
     return 0;
 }
@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
         }
     }
     std::size_t table_bytes = 0;
-    for (const BookTable& table : book_tables) {
+    for (const BookTable& table : book_state.tables) {
         table_bytes += table.bytes.capacity() + table.offsets.capacity() * sizeof(uint32_t);
     }
 

@@ -4,10 +4,9 @@
 //   quodrel-perft FEN DEPTH                 per-move counts, total, time
 //   quodrel-perft --epd FILE [--max-nodes N] checks every ";Dk n" count of every line
 //   quodrel-perft --bench                   start position to 6 and Kiwipete to 5
-#include "board/make_move.h"
-#include "board/move_generation.h"
+#include "board/perft.h"
 #include "board/position.h"
-#include "frontend/fen_setup.h"
+#include "board/setup.h"
 #include "process_state.h"
 
 #include <chrono>
@@ -26,50 +25,16 @@ constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w
 constexpr const char* KIWIPETE_FEN =
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 
-// Sets `pos` up from the first four fields of a FEN text as "setboard" does: the initial
-// position, the placement written over it, side, castling, en passant, history started.
+// Sets `pos` up from a FEN text as every set-up does; false when the text has no four fields.
+// The position is counted even when the set-up checks would refuse it.
 bool setup_position(Position& pos, const std::string& fen) {
     std::istringstream in(fen);
     std::string placement, side, castling, en_passant;
     if (!(in >> placement >> side >> castling >> en_passant)) {
         return false;
     }
-    set_initial_position(pos);
-    parse_fen_placement(pos, placement.c_str());
-    pos.side_to_move = side == "b" ? BLACK : WHITE;
-    parse_fen_castling(pos, castling.c_str());
-    pos.en_passant_file = parse_fen_en_passant(en_passant.c_str());
-    start_history(pos);
+    setup_from_fen(fen, pos);
     return true;
-}
-
-// The position after `move`, as the game plays it: full bookkeeping, side switched. The draw
-// rules do not end a perft tree, so their flags are cleared before going deeper.
-void play(Position& child, const Move& move) {
-    make_move(child, move, 0);
-    child.side_to_move        = static_cast<uint8_t>(child.side_to_move ^ 1);
-    child.draw_by_fifty_moves = 0;
-    child.draw_by_repetition  = 0;
-    child.draw_by_material    = 0;
-    child.game_over           = 0;
-}
-
-uint64_t perft(const Position& pos, int depth) {
-    if (depth <= 0) {
-        return 1;
-    }
-    MoveList list;
-    generate_moves(pos, list, -1, 0, 0, 0);
-    if (depth == 1) {
-        return list.count;
-    }
-    uint64_t nodes = 0;
-    for (int i = 0; i < list.count; ++i) {
-        Position child = pos;
-        play(child, list.moves[i]);
-        nodes += perft(child, depth - 1);
-    }
-    return nodes;
 }
 
 double seconds_since(std::chrono::steady_clock::time_point start) {
@@ -86,23 +51,13 @@ int run_divide(const std::string& fen, int depth) {
         std::fprintf(stderr, "cannot read the FEN text\n");
         return 2;
     }
-    const auto start = std::chrono::steady_clock::now();
-    uint64_t total   = 0;
-    if (depth <= 0) {
-        total = 1;
-    } else {
-        MoveList list;
-        generate_moves(pos, list, -1, 0, 0, 0);
-        for (int i = 0; i < list.count; ++i) {
-            Position child = pos;
-            play(child, list.moves[i]);
-            const uint64_t nodes = perft(child, depth - 1);
-            char text[6];
-            move_to_text(list.moves[i], text);
-            std::printf("%s: %llu\n", text, static_cast<unsigned long long>(nodes));
-            total += nodes;
-        }
-    }
+    const auto start     = std::chrono::steady_clock::now();
+    uint64_t total       = 0;
+    total                = perft_divide(pos, depth, [](const Move& move, uint64_t nodes) {
+        char text[6];
+        move_to_text(move, text);
+        std::printf("%s: %llu\n", text, static_cast<unsigned long long>(nodes));
+    });
     const double seconds = seconds_since(start);
     std::printf("Nodes: %llu\n", static_cast<unsigned long long>(total));
     std::printf("Time: %.3f s, Nodes/second: %llu\n", seconds,

@@ -1,6 +1,8 @@
-// Making a move with the draw bookkeeping, and position keys.
+// Making a move on a position, with the draw bookkeeping after it.
 #pragma once
 
+#include "board/history.h"
+#include "board/keys.h"
 #include "board/move.h"
 #include "board/position.h"
 
@@ -12,9 +14,3 @@ void make_move(Position& pos, const Move& move, int quiet);
 
 // Lowers the material (and pawn) counts of the owner of the captured piece `code`.
 void remove_captured_material(Position& pos, uint8_t code);
-
-// Fifty-move counter, repetition history and draw flags after a move.
-void record_after_move(Position& pos, int irreversible);
-
-// 32-bit key of a board from the key table; side, castling and en passant are not part of it.
-uint32_t position_key(const uint8_t board[64]);

@@ -3,7 +3,7 @@
 #include "book/book_file.h"
 
 #include "book/book_lookup.h"
-#include "process_state.h"
+#include "book/book_state.h"
 
 #include <algorithm>
 #include <array>
@@ -49,12 +49,26 @@ bool is_blank(char c) {
 
 }  // namespace
 
+namespace {
+
+std::string book_path = BOOK_FILE_NAME;
+
+}  // namespace
+
+const std::string& book_file_path() {
+    return book_path;
+}
+
+void set_book_file_path(const std::string& path) {
+    book_path = path.empty() ? std::string(BOOK_FILE_NAME) : path;
+}
+
 std::FILE* open_book_file() {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(BOOK_FILE_NAME, error)) {
+    if (!std::filesystem::is_regular_file(book_path, error)) {
         return nullptr;
     }
-    return std::fopen(BOOK_FILE_NAME, "rb");
+    return std::fopen(book_path.c_str(), "rb");
 }
 
 bool read_book_file(std::vector<char>& bytes, bool& complete) {
@@ -65,7 +79,7 @@ bool read_book_file(std::vector<char>& bytes, bool& complete) {
         return false;
     }
     std::error_code error;
-    const auto size = std::filesystem::file_size(BOOK_FILE_NAME, error);
+    const auto size = std::filesystem::file_size(book_path, error);
     // One read of the whole file, one byte more to notice a file that has grown since.
     std::size_t used   = 0;
     std::size_t wanted = error ? std::size_t{1} << 20 : static_cast<std::size_t>(size) + 1;
@@ -198,7 +212,7 @@ std::string write_temporary_copy(const std::filesystem::path& target, const Book
 void replace_book_file(const BookLines& book) {
     namespace fs = std::filesystem;
     std::error_code error;
-    fs::path target = BOOK_FILE_NAME;
+    fs::path target = book_path;
     if (fs::is_symlink(target, error)) {
         // Replace the file the link points to, not the link.
         const fs::path resolved = fs::canonical(target, error);
@@ -295,7 +309,7 @@ void build_tables(const BookLines& book) {
         ++table_games[side];
     }
     for (int side = 0; side < 2; ++side) {
-        BookTable& table = book_tables[side];
+        BookTable& table = book_state.tables[side];
         table            = BookTable{};
         table.bytes.resize(
             static_cast<std::size_t>(std::min<uint64_t>(table_bytes[side], UINT32_MAX)));
@@ -304,7 +318,7 @@ void build_tables(const BookLines& book) {
     }
     for (std::size_t i = 0; i < book.games.size(); ++i) {
         const BookLine& line = book.games[i];
-        BookTable& table     = book_tables[moves[i] % 2 == 1 ? 0 : 1];
+        BookTable& table     = book_state.tables[moves[i] % 2 == 1 ? 0 : 1];
         const uint64_t start = table.offsets.back();
         const uint64_t end   = start + 5 * static_cast<uint64_t>(moves[i]) + 5;
         if (end > table.bytes.size()) {
@@ -315,7 +329,7 @@ void build_tables(const BookLines& book) {
         table.offsets.push_back(static_cast<uint32_t>(end));
         ++table.count;
     }
-    for (BookTable& table : book_tables) {
+    for (BookTable& table : book_state.tables) {
         table.bytes.resize(table.offsets.back());
     }
 }
@@ -331,13 +345,13 @@ void load_book() {
         normalise_lines(book);
         build_tables(book);
     } else {
-        book_tables[0] = BookTable{};
-        book_tables[1] = BookTable{};
-        book_tables[0].offsets.push_back(0);
-        book_tables[1].offsets.push_back(0);
+        book_state.tables[0] = BookTable{};
+        book_state.tables[1] = BookTable{};
+        book_state.tables[0].offsets.push_back(0);
+        book_state.tables[1].offsets.push_back(0);
     }
     reset_book_ranges();
-    book_loaded = 1;
+    book_state.loaded = 1;
 }
 
 void discard_book() {

@@ -6,7 +6,8 @@
 #include "board/move.h"
 #include "board/position.h"
 #include "book/book_file.h"
-#include "process_state.h"
+#include "core/prefetch.h"
+#include "search/hash_table.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -23,33 +24,8 @@ bool names_square(char file, char rank) {
 }
 
 int promotion_type(char letter) {
-    switch (letter) {
-    case 'B':
-    case 'b':
-        return BISHOP;
-    case 'N':
-    case 'n':
-        return KNIGHT;
-    case 'Q':
-    case 'q':
-        return QUEEN;
-    case 'R':
-    case 'r':
-        return ROOK;
-    default:
-        return -1;
-    }
-}
-
-// The part of a position key that the piece code on a square contributes (as position_key
-// counts it), so that the key can follow a move from the squares it changed.
-uint32_t square_key(uint8_t code, int square) {
-    int type = code & TYPE_MASK;
-    if (type > 7) {
-        type = 7;
-    }
-    const int colour = (code & BLACK_PART) ? 1 : 0;
-    return key_table.keys[key_index(colour, type, square)];
+    return promotion_type_of(letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter + 32)
+                                                            : letter);
 }
 
 // The squares a move can change: its two squares, the square of a pawn taken en passant, and
@@ -70,28 +46,28 @@ struct MoveSquares {
     }
 };
 
-MoveSquares squares_of(const Move& move) {
+MoveSquares squares_of(const Position& pos, const Move& move) {
     MoveSquares squares;
     squares.add(move.from_file, move.from_rank);
     squares.add(move.to_file, move.to_rank);
     squares.add(move.to_file, move.from_rank);
-    const int type = game_position.board[square_index(move.from_file, move.from_rank)] & TYPE_MASK;
+    const int type = pos.board[square_index(move.from_file, move.from_rank)] & TYPE_MASK;
     if (type == KING && move.from_file == 4 && (move.to_file == 6 || move.to_file == 2)) {
         const bool right = move.to_file == 6;
         squares.add(right ? 7 : 0, move.from_rank);
         squares.add(right ? 5 : 3, move.to_rank);
     }
     for (int i = 0; i < squares.count; ++i) {
-        squares.before[i] = game_position.board[squares.square[i]];
+        squares.before[i] = pos.board[squares.square[i]];
     }
     return squares;
 }
 
 // The key after the move, from the key before it and the squares it changed.
-uint32_t key_after_move(uint32_t key, const MoveSquares& squares) {
+uint32_t key_after_move(const Position& pos, uint32_t key, const MoveSquares& squares) {
     for (int i = 0; i < squares.count; ++i) {
         const int square   = squares.square[i];
-        const uint8_t code = game_position.board[square];
+        const uint8_t code = pos.board[square];
         if (code != squares.before[i]) {
             key ^= square_key(squares.before[i], square) ^ square_key(code, square);
         }
@@ -130,11 +106,13 @@ int64_t entries_in_use() {
 // with the book.
 class MasterReplay {
   public:
-    explicit MasterReplay(std::FILE* file) : file_(file), buffer_(1 << 16) {}
+    MasterReplay(std::FILE* file, RandomGenerator* draw_per_game)
+        : file_(file), buffer_(1 << 16), draw_per_game_(draw_per_game) {}
 
     int64_t run() {
-        new_game();
-        initial_     = game_position;
+        draw_for_game();
+        set_initial_position(initial_);
+        pos_         = initial_;
         initial_key_ = position_key(initial_.board);
         key_         = initial_key_;
         int c        = next();
@@ -173,17 +151,19 @@ class MasterReplay {
         }
     }
 
-    // A fresh game for the next line. The replay only needs the position and an empty move
-    // text (the caller ends the import with a full new game); a new game is run in full where
-    // it draws a random emotion, so that the generator advances as it would for every game.
+    // Where new games draw a random emotion, every game replayed takes its draw, so that the
+    // generator advances as it would for a new game per line.
+    void draw_for_game() {
+        if (draw_per_game_ != nullptr) {
+            random_next(*draw_per_game_);
+        }
+    }
+
+    // A fresh game for the next line.
     void start_next_game() {
         key_ = initial_key_;
-        if (emotion_random) {
-            new_game();
-            return;
-        }
-        game_position         = initial_;
-        game_move_text.length = 0;
+        draw_for_game();
+        pos_ = initial_;
     }
 
     // Past the line break that ends a game, and every further line break: a new game, then the
@@ -239,7 +219,7 @@ class MasterReplay {
         move.to_rank   = static_cast<int8_t>(word[3] - '1');
         move.promotion = -1;
 
-        const uint8_t piece = game_position.board[square_index(move.from_file, move.from_rank)];
+        const uint8_t piece = pos_.board[square_index(move.from_file, move.from_rank)];
         if ((piece & TYPE_MASK) == PAWN && (move.to_rank == 0 || move.to_rank == 7)) {
             const int letter = next();
             move.promotion   = static_cast<int8_t>(promotion_type(static_cast<char>(letter)));
@@ -252,13 +232,13 @@ class MasterReplay {
         move.score = 0;
         store_master_move(move, key_);
         ++situations_;
-        const MoveSquares squares = squares_of(move);
-        make_move(game_position, move, 1);
-        game_position.side_to_move ^= 1;
-        key_ = key_after_move(key_, squares);
+        const MoveSquares squares = squares_of(pos_, move);
+        make_move(pos_, move, 1);
+        pos_.side_to_move ^= 1;
+        key_ = key_after_move(pos_, key_, squares);
         if (hash_table.entry_count != 0) {
             // The next move of the game goes to this entry: start fetching it now.
-            __builtin_prefetch(&hash_table.entries[key_ % hash_table.entry_count]);
+            prefetch(&hash_table.entries[key_ % hash_table.entry_count]);
         }
 
         int c = next();
@@ -279,24 +259,25 @@ class MasterReplay {
     int pushed_back_[3]   = {};
     int pushed_           = 0;
     int64_t situations_   = 0;
+    RandomGenerator* draw_per_game_;
     Position initial_;
+    Position pos_;  // the position of the game being replayed
     uint32_t initial_key_ = 0;
-    uint32_t key_         = 0;  // key of the game position
+    uint32_t key_         = 0;  // key of pos_
 };
 
 }  // namespace
 
-void import_masters_book() {
+bool import_masters_book(RandomGenerator* draw_per_game) {
     std::FILE* file = open_book_file();
     if (file == nullptr) {
-        return;
+        return false;
     }
-    MasterReplay replay(file);
+    MasterReplay replay(file, draw_per_game);
     const int64_t situations = replay.run();
     std::fclose(file);
     std::printf("%ld situations (%ld in hashtables)\n", static_cast<long>(situations),
                 static_cast<long>(entries_in_use()));
     std::fflush(stdout);
-    new_game();
-    start_history(game_position);
+    return true;
 }

@@ -10,6 +10,8 @@
 // once by the book loader and live until the program ends.
 #pragma once
 
+#include "core/names.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -46,5 +48,3 @@ inline uint8_t book_game_byte(const BookTable& table, int index, int position) {
     }
     return book_game(table, index)[position];
 }
-
-constexpr const char* BOOK_FILE_NAME = "quodrelmasters.book";

@@ -1,14 +1,10 @@
-// The engine's move choice between the book and the search, the book move and the book hint.
+// The book move: a game drawn from those matching the game so far gives its next move.
 #include "book/move_choice.h"
 
-#include "board/game_end.h"
-#include "board/make_move.h"
-#include "board/move.h"
 #include "board/move_generation.h"
 #include "book/book_lookup.h"
-#include "process_state.h"
-#include "records/board_display.h"
-#include "search/think.h"
+#include "book/book_state.h"
+#include "core/names.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -19,31 +15,20 @@ namespace {
 
 // The next move of game `index` of `side`'s table after the move text: five bytes (past the
 // end of the game they read as 0) and a terminator.
-void next_book_move(int side, int index, char out[6]) {
-    const int offset = game_move_text.length;
+void next_book_move(const GameMoveText& text, int side, int index, char out[6]) {
+    const int offset = text.length;
     for (int k = 0; k < 5; ++k) {
-        out[k] = static_cast<char>(book_game_byte(book_tables[side], index, offset + k));
+        out[k] = static_cast<char>(book_game_byte(book_state.tables[side], index, offset + k));
     }
     out[5] = 0;
 }
 
 int promotion_type(char letter) {
-    switch (letter) {
-    case 'q':
-        return QUEEN;
-    case 'r':
-        return ROOK;
-    case 'n':
-        return KNIGHT;
-    case 'b':
-        return BISHOP;
-    default:
-        return -1;
-    }
+    return promotion_type_of(letter);
 }
 
-// Whether the book's move text names a legal move of the game position.
-bool is_legal_book_move(const char text[6]) {
+// Whether the book's move text names a legal move of `pos`; fills `move` when it does.
+bool is_legal_book_move(const Position& pos, const char text[6], Move& move) {
     const bool squares = text[0] >= 'a' && text[0] <= 'h' && text[1] >= '1' && text[1] <= '8' &&
                          text[2] >= 'a' && text[2] <= 'h' && text[3] >= '1' && text[3] <= '8';
     if (!squares || (text[4] != 0 && promotion_type(text[4]) < 0)) {
@@ -56,23 +41,24 @@ bool is_legal_book_move(const char text[6]) {
     wanted.to_rank   = static_cast<int8_t>(text[3] - '1');
     wanted.promotion = static_cast<int8_t>(promotion_type(text[4]));
     MoveList legal;
-    generate_moves(game_position, legal, -1, 0, 0, 0);
+    generate_moves(pos, legal, -1, 0, 0, 0);
     for (int i = 0; i < legal.count; ++i) {
         if (same_move(legal.moves[i], wanted)) {
+            move = wanted;
             return true;
         }
     }
     return false;
 }
 
-void leave_book_and_think(int mode) {
-    out_of_book = 1;
-    think(mode);
+bool leave_book() {
+    book_state.out_of_book = 1;
+    return false;
 }
 
 // Appends "BOOKMOVE " and every move of the chosen game to the search log.
 void log_book_game(int side, int index) {
-    const BookTable& table = book_tables[side];
+    const BookTable& table = book_state.tables[side];
     const uint8_t* game    = book_game(table, index);
     const int moves        = (book_game_bytes(table, index) - 5) / 5;
     std::string line       = "BOOKMOVE ";
@@ -95,81 +81,74 @@ void log_book_game(int side, int index) {
 
 }  // namespace
 
-void play_book_move() {
-    if (book_stale) {
-        resync_book_ranges();
-        if (!book_force) {
-            book_stale = 0;
+bool choose_book_move(const Position& pos, const GameMoveText& text, RandomGenerator& rng,
+                      BookMove& choice) {
+    if (book_state.stale) {
+        resync_book_ranges(text);
+        if (!book_state.forced) {
+            book_state.stale = 0;
         }
     }
-    const int side   = game_position.side_to_move == 0 ? 0 : 1;
-    const int length = game_move_text.length;
+    const int side   = pos.side_to_move == 0 ? 0 : 1;
+    const int length = text.length;
     // A range that was not brought up to date with the text one move ago cannot be narrowed
     // by the last move alone (the engine moved for the other colour last time, or the book
     // was built in mid-game): rebuild it from the whole text.
-    if (length > 0 && book_ranges[side].synced_length != length - 5) {
-        resync_book_ranges();
+    if (length > 0 && book_state.ranges[side].synced_length != length - 5) {
+        resync_book_ranges(text);
     }
-    int first = book_ranges[side].first;
-    int last  = book_ranges[side].last;
+    int first = book_state.ranges[side].first;
+    int last  = book_state.ranges[side].last;
     if (last < first || first == -1) {
-        leave_book_and_think(THINK_MOVE);
-        return;
+        return leave_book();
     }
-    if (length > 0 && book_ranges[side].synced_length != length) {
-        const int narrowed_first = find_book_bound(side, first, last, 0, 0);
+    if (length > 0 && book_state.ranges[side].synced_length != length) {
+        const int narrowed_first = find_book_bound(text, side, first, last, 0, 0);
         if (narrowed_first == -1) {
-            leave_book_and_think(THINK_MOVE);
-            return;
+            return leave_book();
         }
-        last  = find_book_bound(side, first, last, 1, 0);
+        last  = find_book_bound(text, side, first, last, 1, 0);
         first = narrowed_first;
     }
 
-    const int chosen = first + random_next(random_generator) % (last - first + 1);
-    char text[6];
-    next_book_move(side, chosen, text);
+    choice.side  = side;
+    choice.first = first;
+    choice.last  = last;
+    choice.index = first + random_below(rng, last - first + 1);
+    next_book_move(text, side, choice.index, choice.text);
     // A damaged book, or one edited by hand, may name a move the position does not allow.
-    if (!is_legal_book_move(text) || length + 5 > GAME_TEXT_SIZE) {
-        leave_book_and_think(THINK_MOVE);
-        return;
+    if (!is_legal_book_move(pos, choice.text, choice.move) || length + 5 > GAME_TEXT_SIZE) {
+        return leave_book();
     }
-
-    ++engine_settings.engine_moves;
-    Move move{};
-    text_to_move(text, move, game_move_text);
-    make_move(game_position, move, 0);
-    std::printf("move %s\n", text);
-    std::fflush(stdout);
-    show_board();
-
-    const int after_first = find_book_bound(side, first, last, 0, 0);
-    if (after_first != -1) {
-        book_ranges[side] =
-            BookRange{after_first, find_book_bound(side, first, last, 1, 0), game_move_text.length};
-    } else {
-        out_of_book = 1;
-    }
-    log_book_game(side, chosen);
-    game_position.side_to_move ^= 1;
-    test_game_end();
+    return true;
 }
 
-void book_hint(int mode) {
-    resync_book_ranges();
-    const int side  = game_position.side_to_move == 0 ? 0 : 1;
-    const int first = book_ranges[side].first;
-    const int last  = book_ranges[side].last;
+void follow_book_move(const BookMove& choice, const GameMoveText& text) {
+    const int side        = choice.side;
+    const int after_first = find_book_bound(text, side, choice.first, choice.last, 0, 0);
+    if (after_first != -1) {
+        book_state.ranges[side] = BookRange{
+            after_first, find_book_bound(text, side, choice.first, choice.last, 1, 0), text.length};
+    } else {
+        book_state.out_of_book = 1;
+    }
+    log_book_game(side, choice.index);
+}
+
+bool book_hint(const Position& pos, const GameMoveText& text) {
+    resync_book_ranges(text);
+    const int side  = pos.side_to_move == 0 ? 0 : 1;
+    const int first = book_state.ranges[side].first;
+    const int last  = book_state.ranges[side].last;
     if (last < first || first == -1) {
-        leave_book_and_think(mode);
-        return;
+        return leave_book();
     }
     char written[6];
-    next_book_move(side, first, written);
+    next_book_move(text, side, first, written);
     std::printf("Hint %s", written);
     for (int index = first + 1; index <= last; ++index) {
         char candidate[6];
-        next_book_move(side, index, candidate);
+        next_book_move(text, side, index, candidate);
         if (std::memcmp(candidate, written, 5) != 0) {
             std::printf(" %s", candidate);
             std::memcpy(written, candidate, sizeof written);
@@ -177,4 +156,5 @@ void book_hint(int mode) {
     }
     std::printf("\n");
     std::fflush(stdout);
+    return true;
 }

@@ -1,15 +1,36 @@
-// The engine's move from the book, or from the search when the book has none; book hints.
+// The book's move for the game so far, and the book hint. The book only chooses: the session
+// plays the move it returns.
 #pragma once
 
-// Plays one move for the side to move: a random book game that matches the game so far gives
-// its next move (printed as "move %s\n", the board shown, the search log given a "BOOKMOVE "
-// line with the whole game, the side switched and the end of the game tested). When no game
-// matches, or the book's move is not legal in the position, sets `out_of_book` and lets the
-// search move instead. Rebuilds the ranges from the whole move text first when `book_stale` is
-// set or when the side's range is not in step with the text up to the previous move.
-void play_book_move();
+#include "board/move.h"
+#include "board/position.h"
+#include "core/random.h"
+
+// The move the book chose, with what the book needs to follow the game once it is played.
+struct BookMove {
+    Move move;
+    char text[6];  // the game's five bytes of the move, terminated
+    int side;      // 0 white, 1 black: the table the game came from
+    int index;     // the chosen game
+    int first;     // the matching games before the move
+    int last;
+};
+
+// Chooses the book move for the side to move of `pos` after the game's moves `text`: a game
+// drawn uniformly from those that match the game so far (`random_below`) gives its next move.
+// Rebuilds the ranges from the whole text first when they are stale or not in step with the
+// text up to the previous move. Returns true with `choice` filled; false when no game
+// matches, the book's move is not legal in `pos` or the text is full, and then sets
+// `out_of_book`.
+bool choose_book_move(const Position& pos, const GameMoveText& text, RandomGenerator& rng,
+                      BookMove& choice);
+
+// Once the chosen move is played and `text` holds it: narrows the side's range to the games
+// that continue with it (or leaves the book when none does) and appends "BOOKMOVE " and the
+// chosen game to the search log.
+void follow_book_move(const BookMove& choice, const GameMoveText& text);
 
 // Prints "Hint" and the distinct next moves of the book games that match the game so far,
-// after rebuilding both ranges. Without a matching game sets `out_of_book` and lets the search
-// give the hint in `mode` (1 hint, 2 xhint).
-void book_hint(int mode);
+// after rebuilding both ranges; returns true. Without a matching game prints nothing, sets
+// `out_of_book` and returns false.
+bool book_hint(const Position& pos, const GameMoveText& text);

@@ -1,8 +1,6 @@
 // The board picture.
 #include "records/board_display.h"
 
-#include "process_state.h"
-
 #include <cstdio>
 
 const char* piece_text(uint8_t code) {
@@ -38,20 +36,18 @@ const char* piece_text(uint8_t code) {
     }
 }
 
-void show_board() {
-    if (!xboard_mode && !game_position.game_over) {
-        std::fputs("\n", stdout);
-        for (int step = 0; step < 8; ++step) {
-            const int rank = reverse_board ? step : 7 - step;
-            std::printf("%d ", rank + 1);
-            for (int column = 0; column < 8; ++column) {
-                const int file = reverse_board ? 7 - column : column;
-                std::fputs(piece_text(game_position.board[square_index(file, rank)]), stdout);
-            }
-            std::fputs("\n", stdout);
+void print_board(const Position& pos, bool reversed) {
+    std::fputs("\n", stdout);
+    for (int step = 0; step < 8; ++step) {
+        const int rank = reversed ? step : 7 - step;
+        std::printf("%d ", rank + 1);
+        for (int column = 0; column < 8; ++column) {
+            const int file = reversed ? 7 - column : column;
+            std::fputs(piece_text(pos.board[square_index(file, rank)]), stdout);
         }
-        std::fputs(reverse_board ? "\n  H G F E D C B A\n" : "\n  A B C D E F G H\n", stdout);
         std::fputs("\n", stdout);
     }
+    std::fputs(reversed ? "\n  H G F E D C B A\n" : "\n  A B C D E F G H\n", stdout);
+    std::fputs("\n", stdout);
     std::fflush(stdout);
 }

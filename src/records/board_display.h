@@ -1,10 +1,12 @@
 // The board picture on the console.
 #pragma once
 
+#include "board/position.h"
+
 #include <cstdint>
 
 // Two characters for a piece code, or "" for a code outside the table.
 const char* piece_text(uint8_t code);
 
-// Draws the game position unless in xboard mode or the game is over; always flushes.
-void show_board();
+// Draws `pos` on standard output, from Black's side when `reversed`; flushes.
+void print_board(const Position& pos, bool reversed);

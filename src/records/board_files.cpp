@@ -3,8 +3,6 @@
 // value that cannot be read keeps what it had, and nothing is read past the file.
 #include "records/board_files.h"
 
-#include "board/position.h"
-#include "process_state.h"
 #include "records/board_display.h"
 
 #include <cctype>
@@ -120,45 +118,16 @@ uint8_t low_byte(int64_t value) {
     return static_cast<uint8_t>(value & 0xFF);
 }
 
-// Piece code and material for a board letter; false for a letter that names no piece.
-struct Letter {
-    char letter;
-    uint8_t code;
-    int8_t material;
-};
-
-constexpr Letter BOARD_LETTERS[] = {
-    {'.', EMPTY, 0},        {'P', WHITE_PAWN, 1},   {'N', WHITE_KNIGHT, 3}, {'B', WHITE_BISHOP, 3},
-    {'R', WHITE_ROOK, 5},   {'Q', WHITE_QUEEN, 9},  {'K', WHITE_KING, 0},   {'p', BLACK_PAWN, 1},
-    {'n', BLACK_KNIGHT, 3}, {'b', BLACK_BISHOP, 3}, {'r', BLACK_ROOK, 5},   {'q', BLACK_QUEEN, 9},
-    {'k', BLACK_KING, 0},
-};
-
+// A square's letter: a piece, or '.' for an empty square; any other letter leaves the square
+// as it was.
 void place_letter(Position& pos, int file, int rank, int letter) {
-    for (const Letter& entry : BOARD_LETTERS) {
-        if (entry.letter != letter) {
-            continue;
-        }
-        pos.board[square_index(file, rank)] = entry.code;
-        const bool white                    = (entry.code & COLOUR_MASK) == WHITE_PART;
-        const bool pawn                     = (entry.code & TYPE_MASK) == PAWN;
-        if ((entry.code & TYPE_MASK) == KING) {
-            if (white) {
-                pos.white_king_file = static_cast<int8_t>(file);
-                pos.white_king_rank = static_cast<int8_t>(rank);
-            } else {
-                pos.black_king_file = static_cast<int8_t>(file);
-                pos.black_king_rank = static_cast<int8_t>(rank);
-            }
-        } else if (entry.code != EMPTY) {
-            int8_t& material = white ? pos.white_material : pos.black_material;
-            material         = static_cast<int8_t>(material + entry.material);
-            if (pawn) {
-                int8_t& pawns = white ? pos.white_pawns : pos.black_pawns;
-                pawns         = static_cast<int8_t>(pawns + 1);
-            }
-        }
+    if (letter == '.') {
+        pos.board[square_index(file, rank)] = EMPTY;
         return;
+    }
+    const int code = piece_code_of_letter(static_cast<char>(letter));
+    if (code >= 0) {
+        place_piece(pos, square_index(file, rank), static_cast<uint8_t>(code));
     }
 }
 
@@ -202,34 +171,31 @@ void read_labelled_lines(std::FILE* file, Position& pos) {
 
 }  // namespace
 
-void write_board_file(std::FILE* file) {
+void write_board_file(std::FILE* file, const Position& pos) {
     for (int rank = 7; rank >= 0; --rank) {
         for (int f = 0; f < 8; ++f) {
-            std::fputs(piece_text(game_position.board[square_index(f, rank)]), file);
+            std::fputs(piece_text(pos.board[square_index(f, rank)]), file);
         }
         std::fputs("\n", file);
     }
     std::fputs("\n", file);
-    std::fprintf(file, "White castle (right,left) = %d %d\n", game_position.white_castle_right,
-                 game_position.white_castle_left);
-    std::fprintf(file, "Black castle (right,left) = %d %d\n", game_position.black_castle_right,
-                 game_position.black_castle_left);
-    std::fprintf(file, "EnPassant (0=NULL) = %d\n", game_position.en_passant_file + 1);
-    std::fprintf(file, "Player = %d\n", game_position.side_to_move);
+    std::fprintf(file, "White castle (right,left) = %d %d\n", pos.white_castle_right,
+                 pos.white_castle_left);
+    std::fprintf(file, "Black castle (right,left) = %d %d\n", pos.black_castle_right,
+                 pos.black_castle_left);
+    std::fprintf(file, "EnPassant (0=NULL) = %d\n", pos.en_passant_file + 1);
+    std::fprintf(file, "Player = %d\n", pos.side_to_move);
 }
 
-void write_settings_line(std::FILE* file) {
-    const EngineSettings& s = engine_settings;
+void write_settings_line(std::FILE* file, const EngineSettings& s) {
     std::fprintf(file, "%d %d %d %d %d %d %d %d %d %d %d %d %d %d\n", s.engine_colour,
                  s.depth_limit, s.node_limit, s.emotion, s.time_used, s.level_mode, s.engine_moves,
                  s.last_depth, s.quiescence, s.increment, s.base_time, s.control_period,
                  s.moves_per_control, s.use_book);
 }
 
-void read_board_file(std::FILE* file) {
-    new_game();
-    out_of_book        = 1;
-    Position& pos      = game_position;
+void read_board_file(std::FILE* file, Position& pos) {
+    set_initial_position(pos);
     pos.white_material = 0;
     pos.black_material = 0;
     pos.white_pawns    = 0;
@@ -240,11 +206,9 @@ void read_board_file(std::FILE* file) {
     // are for a whole file.
     recount_from_board(pos);
     read_labelled_lines(file, pos);
-    start_history(pos);
 }
 
-void read_settings_line(std::FILE* file) {
-    EngineSettings& s       = engine_settings;
+void read_settings_line(std::FILE* file, EngineSettings& s) {
     int32_t* const fields[] = {
         &s.engine_colour, &s.depth_limit,    &s.node_limit,        &s.emotion,    &s.time_used,
         &s.level_mode,    &s.engine_moves,   &s.last_depth,        &s.quiescence, &s.increment,

@@ -3,7 +3,6 @@
 // line, ready to be pasted into a file and loaded with "loadgame".
 #include "records/game_record.h"
 
-#include "process_state.h"
 #include "records/board_files.h"
 
 #include <cstdio>
@@ -49,16 +48,13 @@ void write_move_list(std::FILE* file, const GameMoveText& text, long moves) {
 
 }  // namespace
 
-void write_game_record() {
-    write_game_record_for(game_position.side_to_move ? 0 : 1);
-}
-
-void write_game_record_for(int next_side) {
+void write_game_record_file(const GameMoveText& text, const Position& pos,
+                            const EngineSettings& settings, int next_side) {
     std::FILE* file = std::fopen(GAME_RECORD_FILE, "w");
     if (file == nullptr) {
         return;
     }
-    int32_t length = game_move_text.length;
+    int32_t length = text.length;
     if (length < 0) {
         length = 0;
     }
@@ -70,18 +66,18 @@ void write_game_record_for(int next_side) {
     std::fputs("{\nXBaord/WinBoard standrad: (all file is compatible with XBoard/WinBoard)\n}\n",
                file);
     std::fputs("\n", file);
-    if (engine_settings.engine_colour == ENGINE_WHITE) {
+    if (settings.engine_colour == ENGINE_WHITE) {
         std::fprintf(file, "[White \"%s\"]\n", ENGINE_BANNER);
     }
-    if (engine_settings.engine_colour == ENGINE_BLACK) {
+    if (settings.engine_colour == ENGINE_BLACK) {
         std::fprintf(file, "[Black \"%s\"]\n", ENGINE_BANNER);
     }
     std::fputs("\n", file);
-    write_movetext(file, game_move_text, moves);
+    write_movetext(file, text, moves);
     std::fputs("\n", file);
     std::fputs("{\nMy Quodrel standard: (you can type/paste it into textmode engine)\n", file);
     std::fputs("\n", file);
-    write_move_list(file, game_move_text, moves);
+    write_move_list(file, text, moves);
     std::fputs("\n", file);
     std::fputs("Now the final game set (you can paste it into new file and use loadgame to load "
                "it):\n",
@@ -89,11 +85,10 @@ void write_game_record_for(int next_side) {
     std::fputs("\n", file);
 
     // The final block has to resume with the side that moves next.
-    const uint8_t side_now     = game_position.side_to_move;
-    game_position.side_to_move = static_cast<uint8_t>(next_side ? 1 : 0);
-    write_board_file(file);
-    game_position.side_to_move = side_now;
-    write_settings_line(file);
+    Position final_position     = pos;
+    final_position.side_to_move = static_cast<uint8_t>(next_side ? 1 : 0);
+    write_board_file(file, final_position);
+    write_settings_line(file, settings);
     std::fputs("\n", file);
     std::fputs("}\n", file);
     std::fclose(file);

@@ -4,10 +4,9 @@
 
 #include "board/move.h"
 #include "board/position.h"
+#include "search/search_state.h"
 
 #include <cstdint>
-
-constexpr int MAX_PLY = 128;
 
 // Searches `pos` to `depth` remaining plies at distance `ply` from the root (1 at the root)
 // in the closed window [alpha, beta]; returns the score for the side to move, ILLEGAL_SCORE
@@ -15,9 +14,8 @@ constexpr int MAX_PLY = 128;
 // Counts `node_count` and `max_ply_reached`, fires `time_up` and `node_limit_hit` when they
 // are armed, records best moves in `ply_best_moves` and the search table, and at ply 1
 // fills `root_moves` with the sorted root moves and their scores (illegal ones
-// -ILLEGAL_SCORE). `pos` is not changed. Reads the quiescence, level mode and node limit
-// settings. Nested calls number at most 129, each holding a move list and a position copy
-// on the stack (about 11 KB).
+// -ILLEGAL_SCORE). `pos` is not changed. Reads `search_state.config`. Nested calls number at most
+// 129, each holding a move list and a position copy on the stack (about 11 KB).
 int32_t search_node(int depth, int ply, const Position& pos, int32_t alpha, int32_t beta);
 
 // Adds 20 to the key of the first move in `list` that equals the best move stored for `ply`

@@ -4,7 +4,7 @@
 
 #include "board/attacks.h"
 #include "board/move_generation.h"
-#include "process_state.h"
+#include "search/search_state.h"
 
 #include <array>
 #include <cstring>
@@ -183,14 +183,14 @@ int32_t evaluate_legal_position(const Position& pos, int ply, int in_check) {
     }
 
     const int64_t material_balance = static_cast<int64_t>(pos.white_material) - pos.black_material;
-    int64_t g = 512 * material_balance + placement_balance(pos.board, endgame_kings);
+    int64_t g = 512 * material_balance + placement_balance(pos.board, search_state.endgame_kings);
     if (pos.side_to_move != WHITE) {
         g = -g;
     }
 
     const int64_t total = static_cast<int64_t>(pos.white_material) + pos.black_material;
     int64_t t           = 0;
-    switch (engine_settings.emotion) {
+    switch (search_state.config.emotion) {
     case 0:
         t = total;
         break;

@@ -1,21 +1,26 @@
 // The search's table of best moves. `entry_count` entries of 12 bytes, one block, every byte
 // 0xFF when empty (depth -1, from_file -1: matches no move). Entry of a position: its key
 // mod `entry_count`. A store replaces an entry unless the entry's depth is greater. Moves
-// only: the table never supplies scores or cut-offs. Allocated at start-up and by
-// "sethashtable", released at exit.
+// only: the table never supplies scores or cut-offs. The table owns its block; it is
+// allocated at start-up and by "sethashtable".
 #pragma once
 
 #include "board/move.h"
 #include "board/position.h"
 
 #include <cstdint>
+#include <memory>
 
 constexpr uint32_t DEFAULT_HASH_ENTRIES = 65536;
 
 struct HashTable {
-    Move* entries;
+    std::unique_ptr<Move[]> block;
+    Move* entries;  // block.get(), or nullptr without entries
     uint32_t entry_count;
 };
+
+// The process's table of best moves.
+extern HashTable hash_table;
 
 // Allocates `entry_count` entries filled with 0xFF, releasing the old block first. Returns 0,
 // or -1 when the allocation failed (the table then has no entries).

@@ -2,7 +2,7 @@
 // clock was last started.
 #include "search/search_clock.h"
 
-#include "process_state.h"
+#include "search/search_state.h"
 
 #include <chrono>
 
@@ -13,14 +13,14 @@ uint32_t processor_clock() {
 }
 
 void start_search_clock() {
-    search_start_clock = processor_clock();
+    search_state.search_start_clock = processor_clock();
 }
 
 int32_t elapsed_centiseconds() {
     // The difference is taken in 32 bits so that a wrap of the clock still gives the time
     // since the start.
-    const uint32_t ticks = processor_clock() - search_start_clock;
-    const int64_t centis = static_cast<int64_t>(ticks) * time_scale / 1000;
+    const uint32_t ticks = processor_clock() - search_state.search_start_clock;
+    const int64_t centis = static_cast<int64_t>(ticks) * search_state.time_scale / 1000;
     if (centis > INT32_MAX) {
         return INT32_MAX;
     }

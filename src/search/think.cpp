@@ -1,21 +1,15 @@
 // The search driver: one fixed-depth search, or iterative deepening under a time allotment
-// or a node budget; then the choice among the tied best root moves, played (mode 0) or
-// listed as a hint (modes 1 and 2), with the engine's time-control bookkeeping.
+// or a node budget; the tied best root moves of the last iteration make the result.
 #include "search/think.h"
 
-#include "board/game_end.h"
 #include "board/make_move.h"
 #include "board/move_generation.h"
-#include "process_state.h"
-#include "records/board_display.h"
-#include "records/game_record.h"
 #include "search/alpha_beta.h"
 #include "search/evaluation.h"
 #include "search/search_clock.h"
-#include "search/thinking_output.h"
+#include "search/search_state.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -32,146 +26,209 @@ int bounded_depth(int64_t depth) {
     return static_cast<int>(std::clamp<int64_t>(depth, 1, MAX_DEPTH_LIMIT));
 }
 
-// What one think leaves for the search log.
-struct ThinkResult {
-    int depth;          // the depth of the (last) search
-    int32_t time;       // time of the last thinking line (timed regime)
-    int32_t time_left;  // time left of the last thinking line (timed regime)
+// One search: the position, the listener, and what the last iteration left.
+struct Driver {
+    const Position& pos;
+    const IterationListener& listener;
+    SearchResult result{};
+    bool first_iteration = true;
 };
 
-int32_t root_search(int depth) {
-    node_count      = 0;
-    max_ply_reached = 0;
-    return search_node(depth, 1, game_position, -SCORE_LIMIT, SCORE_LIMIT);
+// The best moves of the root from `moves`: those scoring the best score there.
+void adopt_moves(const MoveList& moves, int32_t score) {
+    search_state.best_root_moves = moves;
+    search_state.best_score      = score;
 }
 
-void adopt_iteration(int32_t score) {
-    best_root_moves = root_moves;
-    best_score      = score;
+// A first iteration cut short keeps the root moves searched to the end before the cut.
+void adopt_completed_moves() {
+    const MoveList& done = search_state.completed_root_moves;
+    int32_t best         = -ILLEGAL_SCORE;
+    for (int i = 0; i < done.count; ++i) {
+        best = std::max(best, done.moves[i].score);
+    }
+    adopt_moves(done, best);
 }
 
-ThinkResult fixed_depth_search() {
-    const int depth = bounded_depth(engine_settings.depth_limit);
+bool budget_fired() {
+    return search_state.time_up == 1 || search_state.node_limit_hit == 1;
+}
+
+// Runs one iteration at `depth` and adopts its moves when it completed (or, cut short in the
+// first iteration, the moves it completed).
+void iterate(Driver& driver, int depth) {
+    SearchState& s               = search_state;
+    s.node_count                 = 0;
+    s.max_ply_reached            = 0;
+    s.completed_root_moves.count = 0;
+    const int32_t score          = search_node(depth, 1, driver.pos, -SCORE_LIMIT, SCORE_LIMIT);
+    if (!budget_fired()) {
+        adopt_moves(s.root_moves, score);
+    } else if (driver.first_iteration) {
+        adopt_completed_moves();
+    }
+    driver.first_iteration = false;
+}
+
+// The principal variation: the best root move, then the per-ply best moves as long as each
+// is legal where it stands.
+std::vector<Move> principal_variation(const Position& root, const Move& first, int depth) {
+    std::vector<Move> line;
+    Position pos = root;
+    Move move    = first;
+    for (int ply = 1; ply <= depth + 1 && ply <= MAX_PLY; ++ply) {
+        MoveList legal;
+        generate_moves(pos, legal, -1, 0, 0, 0);
+        const Move* found = nullptr;
+        for (int i = 0; i < legal.count && found == nullptr; ++i) {
+            found = same_move(legal.moves[i], move) ? &legal.moves[i] : nullptr;
+        }
+        if (found == nullptr) {
+            break;
+        }
+        line.push_back(*found);
+        make_move(pos, *found, 0);
+        pos.side_to_move = pos.side_to_move ? 0 : 1;
+        move             = search_state.ply_best_moves[ply + 1];
+    }
+    return line;
+}
+
+void collect_candidates(MoveList& candidates) {
+    candidates.count = 0;
+    for (int i = 0; i < search_state.best_root_moves.count; ++i) {
+        const Move& move = search_state.best_root_moves.moves[i];
+        if (move.score == search_state.best_score) {
+            candidates.moves[candidates.count++] = move;
+        }
+    }
+}
+
+// Fills the result from the adopted moves and tells the listener.
+void report(Driver& driver, int depth, int32_t elapsed, int32_t time_left) {
+    SearchState& s  = search_state;
+    SearchResult& r = driver.result;
+    collect_candidates(r.candidates);
+    r.has_move   = r.candidates.count > 0;
+    r.score      = s.best_score;
+    r.mate_plies = mate_plies_of(s.best_score);
+    r.depth      = depth;
+    r.seldepth   = s.max_ply_reached;
+    r.nodes      = s.node_count;
+    r.time       = elapsed;
+    r.time_left  = time_left;
+    r.time_cut   = s.time_up == 1;
+    r.node_cut   = s.node_limit_hit == 1;
+    if (!driver.listener) {
+        return;
+    }
+    IterationInfo info{depth,   r.seldepth, r.score,    r.mate_plies, r.nodes,
+                       elapsed, time_left,  r.time_cut, r.node_cut,   {}};
+    if (r.has_move) {
+        info.pv = principal_variation(driver.pos, r.candidates.moves[0], depth);
+    }
+    driver.listener(info);
+}
+
+void start_budgets(int32_t time_up, int32_t node_limit_hit) {
     start_search_clock();
-    time_up        = -1;
-    node_limit_hit = -1;
-    adopt_iteration(root_search(depth));
-    print_thinking_line(depth, elapsed_centiseconds(), max_ply_reached - depth, 0);
-    engine_settings.engine_moves += 1;
-    return {depth, 0, 0};
+    search_state.time_up         = time_up;
+    search_state.node_limit_hit  = node_limit_hit;
+    search_state.root_move_known = false;
 }
 
-ThinkResult node_budget_deepening() {
-    int depth      = bounded_depth(static_cast<int64_t>(engine_settings.last_depth) - 2);
-    time_up        = -1;
-    node_limit_hit = -1;
-    start_search_clock();
+void fixed_depth_search(Driver& driver, EngineSettings& settings) {
+    const int depth = bounded_depth(settings.depth_limit);
+    start_budgets(-1, -1);
+    iterate(driver, depth);
+    report(driver, depth, elapsed_centiseconds(), 0);
+    settings.engine_moves += 1;
+}
+
+void node_budget_deepening(Driver& driver, EngineSettings& settings) {
+    int depth = bounded_depth(static_cast<int64_t>(settings.last_depth) - 2);
+    start_budgets(-1, 0);
     int32_t mate_threshold = MATE_THRESHOLD_BASE - depth;
     for (;;) {
-        const int32_t score = root_search(depth);
-        if (node_limit_hit == -1) {
-            node_limit_hit = 0;  // the first iteration is complete: arm the budget
-        }
-        if (node_limit_hit == 0) {
-            adopt_iteration(score);
-        }
-        const bool mate_found = best_score >= mate_threshold;
-        print_thinking_line(depth, elapsed_centiseconds(), max_ply_reached - depth, 0);
-        if (mate_found || depth + 1 > MAX_DEPTH_LIMIT || node_limit_hit == 1) {
+        iterate(driver, depth);
+        const bool mate_found = search_state.best_score >= mate_threshold;
+        report(driver, depth, elapsed_centiseconds(), 0);
+        if (mate_found || depth + 1 > MAX_DEPTH_LIMIT || budget_fired()) {
             break;
         }
         ++depth;
         --mate_threshold;
     }
-    engine_settings.engine_moves += 1;
-    engine_settings.last_depth = depth;
-    return {depth, 0, 0};
+    settings.engine_moves += 1;
+    settings.last_depth = depth;
 }
 
-ThinkResult timed_deepening(int mode) {
-    allotment   = compute_allotment(mode);
-    time_budget = clamp_to_int32(4 * static_cast<int64_t>(allotment));
-    start_search_clock();
+void timed_deepening(Driver& driver, EngineSettings& settings, int mode) {
+    SearchState& s = search_state;
+    s.allotment    = compute_allotment(driver.pos, settings, mode);
+    s.time_budget  = clamp_to_int32(4 * static_cast<int64_t>(s.allotment));
+    int64_t first  = std::max<int64_t>(static_cast<int64_t>(settings.last_depth) - 2, 1);
+    first          = std::min<int64_t>(first, settings.depth_limit);
+    int depth      = bounded_depth(first);
+    start_budgets(0, -1);
 
-    int64_t first = std::max<int64_t>(static_cast<int64_t>(engine_settings.last_depth) - 2, 1);
-    first         = std::min<int64_t>(first, engine_settings.depth_limit);
-    int depth     = bounded_depth(first);
-
-    time_up                = -1;
-    node_limit_hit         = -1;
     int32_t mate_threshold = MATE_THRESHOLD_BASE - depth;
-    int32_t elapsed        = 0;
     for (;;) {
-        const int32_t score = root_search(depth);
-        if (time_up == -1) {
-            time_up = 0;  // the first iteration is complete: arm the clock
-        }
-        if (time_up == 0) {
-            adopt_iteration(score);
-        }
-        const bool mate_found = best_score >= mate_threshold;
+        iterate(driver, depth);
+        const bool mate_found = s.best_score >= mate_threshold;
         --mate_threshold;
 
-        elapsed = elapsed_centiseconds();
-        print_thinking_line(depth, elapsed, max_ply_reached - depth,
-                            clamp_to_int32(static_cast<int64_t>(allotment) - elapsed));
-        // Another iteration starts only while 8 times the time spent stays within the allotment.
+        const int32_t elapsed = elapsed_centiseconds();
+        report(driver, depth, elapsed, clamp_to_int32(static_cast<int64_t>(s.allotment) - elapsed));
+        // Another iteration starts only while 8 times the time spent stays within the
+        // allotment, and never once the clock has fired.
         const bool out_of_time =
-            7 * static_cast<int64_t>(elapsed) > static_cast<int64_t>(allotment) - elapsed;
-        if (mate_found || depth + 1 > MAX_DEPTH_LIMIT || out_of_time) {
+            7 * static_cast<int64_t>(elapsed) > static_cast<int64_t>(s.allotment) - elapsed;
+        if (mate_found || depth + 1 > MAX_DEPTH_LIMIT || out_of_time || budget_fired() ||
+            s.stop_requested.load()) {
             break;
         }
-        const bool may_deepen = depth + 1 <= engine_settings.depth_limit ||
-                                engine_settings.level_mode == LEVEL_TIME || mode != THINK_MOVE;
+        const bool may_deepen = depth + 1 <= settings.depth_limit ||
+                                settings.level_mode == LEVEL_TIME || mode != THINK_MOVE;
         if (!may_deepen) {
             break;
         }
         ++depth;
     }
-    engine_settings.time_used =
-        clamp_to_int32(static_cast<int64_t>(engine_settings.time_used) + elapsed_centiseconds());
-    engine_settings.engine_moves += 1;
-    engine_settings.last_depth = depth;
-    return {depth, elapsed, clamp_to_int32(static_cast<int64_t>(allotment) - elapsed)};
+    settings.time_used =
+        clamp_to_int32(static_cast<int64_t>(settings.time_used) + elapsed_centiseconds());
+    settings.engine_moves += 1;
+    settings.last_depth = depth;
 }
 
 // The best move of ply p + 2 becomes that of ply p: after the engine's move and the
 // opponent's reply the search starts two plies further down the same line.
 void shift_ply_best_moves() {
+    Move* moves = search_state.ply_best_moves;
     for (int ply = 1; ply <= MAX_PLY - 2; ++ply) {
-        ply_best_moves[ply] = ply_best_moves[ply + 2];
+        moves[ply] = moves[ply + 2];
     }
-    std::memset(&ply_best_moves[MAX_PLY - 1], 0, 2 * sizeof(Move));
-}
-
-void collect_candidates() {
-    candidate_moves.count = 0;
-    for (int i = 0; i < best_root_moves.count; ++i) {
-        if (best_root_moves.moves[i].score == best_score) {
-            candidate_moves.moves[candidate_moves.count++] = best_root_moves.moves[i];
-        }
-    }
-}
-
-void print_hint_line() {
-    std::fputs("Hint", stdout);
-    for (int i = 0; i < candidate_moves.count; ++i) {
-        char text[6];
-        move_to_text(candidate_moves.moves[i], text);
-        std::printf(" %s", text);
-    }
-    std::fputs("\n", stdout);
-    std::fflush(stdout);
+    std::memset(&moves[MAX_PLY - 1], 0, 2 * sizeof(Move));
 }
 
 }  // namespace
 
-int32_t compute_allotment(int mode) {
+int mate_plies_of(int32_t score) {
+    constexpr int32_t MATE_BOUND = MATE_SCORE - MAX_PLY - 2;
+    if (score > MATE_BOUND && score < ILLEGAL_SCORE) {
+        return MATE_SCORE - score - 1;
+    }
+    if (score < -MATE_BOUND && score > -ILLEGAL_SCORE) {
+        return -(MATE_SCORE + score - 1);
+    }
+    return 0;
+}
+
+int32_t compute_allotment(const Position& pos, const EngineSettings& s, int mode) {
     if (mode != THINK_MOVE) {
         return 100;
     }
-    const EngineSettings& s = engine_settings;
-    const int64_t material  = std::min(game_position.white_material, game_position.black_material);
+    const int64_t material  = std::min(pos.white_material, pos.black_material);
     const int64_t divisor_m = material + 8;
     const auto divide       = [](int64_t numerator, int64_t divisor) -> int64_t {
         // A damaged settings line can make the divisor 0; such a think gets no time.
@@ -197,66 +254,27 @@ int32_t compute_allotment(int mode) {
     return clamp_to_int32(result);
 }
 
-void play_engine_move(const Move& move) {
-    make_move(game_position, move, 0);
-    char text[6];
-    move_to_text(move, text);
-    std::printf("move %s\n", text);
-    std::fflush(stdout);
-    append_game_text(game_move_text, text);
-}
-
-void think(int mode) {
-    {
-        MoveList any;
-        generate_moves(game_position, any, -1, 1, 0, 0);
-        if (any.count == 0) {
-            announce_mate_or_stalemate();
-            return;
-        }
+SearchResult think(const Position& pos, EngineSettings& settings, int mode,
+                   const IterationListener& listener) {
+    if (settings.control_period != 0 && settings.engine_moves > 0 &&
+        settings.moves_per_control != 0) {
+        settings.control_period = clamp_to_int32(
+            static_cast<int64_t>(settings.engine_moves) / settings.moves_per_control + 1);
     }
+    SearchState& s  = search_state;
+    s.config        = SearchConfig{settings.quiescence, settings.level_mode, settings.node_limit,
+                            settings.emotion};
+    s.endgame_kings = compute_endgame_kings(pos);
 
-    EngineSettings& s = engine_settings;
-    if (s.control_period != 0 && s.engine_moves > 0 && s.moves_per_control != 0) {
-        s.control_period =
-            clamp_to_int32(static_cast<int64_t>(s.engine_moves) / s.moves_per_control + 1);
-    }
-    endgame_kings = compute_endgame_kings(game_position);
-    print_thinking_header();
-
-    ThinkResult result{};
-    if (s.level_mode == LEVEL_NODES && mode == THINK_MOVE) {
-        result = node_budget_deepening();
-    } else if ((s.level_mode == LEVEL_DEPTH && mode == THINK_MOVE) || mode == THINK_XHINT) {
-        result = fixed_depth_search();
+    Driver driver{pos, listener};
+    if (settings.level_mode == LEVEL_NODES && mode == THINK_MOVE) {
+        node_budget_deepening(driver, settings);
+    } else if ((settings.level_mode == LEVEL_DEPTH && mode == THINK_MOVE) || mode == THINK_XHINT) {
+        fixed_depth_search(driver, settings);
     } else {
-        result = timed_deepening(mode);
+        timed_deepening(driver, settings, mode);
     }
-
     shift_ply_best_moves();
-    print_thinking_end();
-    collect_candidates();
-
-    if (mode != THINK_MOVE) {
-        print_hint_line();
-        return;
-    }
-    if (candidate_moves.count == 0) {
-        // Only a set-up position whose side not to move is in check gets here: the root
-        // itself is illegal and no move can be chosen.
-        return;
-    }
-    const int draw    = random_next(random_generator);
-    const Move chosen = candidate_moves.moves[draw % candidate_moves.count];
-    play_engine_move(chosen);
-    write_game_record();
-    show_board();
-    const int extension = max_ply_reached - result.depth;
-    if (s.level_mode == LEVEL_DEPTH) {
-        write_search_log_line(result.depth, extension, elapsed_centiseconds(), 0);
-    } else {
-        write_search_log_line(result.depth, extension, result.time, result.time_left);
-    }
-    game_position.side_to_move = game_position.side_to_move ? 0 : 1;
-    test_game_end();
+    s.candidate_moves = driver.result.candidates;
+    return driver.result;
 }

@@ -1,30 +1,31 @@
-// The search driver: fixed depth, timed and node-budget deepening, the choice among tied
-// best moves, the engine's move and the search hint.
+// The search driver: one fixed-depth search, or iterative deepening under a time allotment
+// or a node budget, over a position it is given. It returns what it found and reports each
+// iteration to a listener; it never makes, prints or records a move.
 #pragma once
 
-#include "board/move.h"
+#include "board/position.h"
+#include "core/engine_settings.h"
+#include "search/search_result.h"
 
 #include <cstdint>
 
-constexpr int THINK_MOVE  = 0;  // search, then play one of the best moves
-constexpr int THINK_HINT  = 1;  // timed search of one second, then list the best moves
-constexpr int THINK_XHINT = 2;  // one search at the depth limit, then list the best moves
+constexpr int THINK_MOVE  = 0;  // the engine's move: the level settings decide the regime
+constexpr int THINK_HINT  = 1;  // timed search of one second
+constexpr int THINK_XHINT = 2;  // one search at the depth limit
 
-// Runs the engine's think on the game position. With no legal move it only announces mate
-// or stalemate. Otherwise it searches under the level settings (node budget for nodes mode,
-// one fixed-depth search for depth mode or mode 2, timed deepening else), writes the
-// thinking display, updates `engine_moves`, `time_used`, `last_depth` and `control_period`
-// as the regime says, shifts `ply_best_moves` by two plies and leaves `best_root_moves`,
-// `best_score` and `candidate_moves`. Mode 0 then plays a randomly drawn best move (move
-// line, game record, board, search log, side switch, end-of-game test); modes 1 and 2
-// print the "Hint" line and play nothing.
-void think(int mode);
-
-// Makes `move` on the game position with full bookkeeping, prints "move %s\n" and flushes,
-// and appends the move's five bytes to the game's move text. Does not switch the side.
-void play_engine_move(const Move& move);
+// Searches `pos` (which must have a legal move) under `settings`: a node budget for nodes
+// mode, one fixed-depth search for depth mode or an xhint, timed deepening else. Updates the
+// time-control counters of `settings` (engine_moves, time_used, last_depth, control_period)
+// as the regime says, shifts `ply_best_moves` by two plies and leaves the last iteration's
+// root moves, score and tied best moves in `search_state`. A budget or a stop request that
+// fires in the first iteration ends it once a legal root move is known; the best move
+// searched to the end so far is then the result. Calls `listener` after every iteration.
+// The stop flag is the caller's to clear before the search: a stop that arrives between
+// the command and the search must not be lost.
+SearchResult think(const Position& pos, EngineSettings& settings, int mode,
+                   const IterationListener& listener);
 
 // Time allotment in centiseconds of a timed think: 100 for a hint; for a move, from the
-// level settings, the time used, the engine's moves and the smaller side's material of the
-// game position. Never divides by zero (a zero divisor gives 0).
-int32_t compute_allotment(int mode);
+// level settings, the time used, the engine's moves and the smaller side's material of
+// `pos`. Never divides by zero (a zero divisor gives 0).
+int32_t compute_allotment(const Position& pos, const EngineSettings& settings, int mode);

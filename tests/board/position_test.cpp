@@ -2,119 +2,131 @@
 // of the history, copies, the consistency check and the key table.
 #include "board/make_move.h"
 #include "board/position.h"
-#include "frontend/undo_history.h"
 #include "process_state.h"
+#include "session/undo_history.h"
 #include "support/test_support.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include <new>
 
 namespace {
 
 class PositionTest : public EngineTest {};
 
 TEST_F(PositionTest, NewGameSetsTheInitialPosition) {
-    game_position.board[20]     = WHITE_QUEEN;
-    game_position.game_over     = 1;
-    game_position.history_count = 40;
+    game.position.board[20]     = WHITE_QUEEN;
+    game.position.game_over     = 1;
+    game.position.history_count = 40;
     new_game();
     const uint8_t first[8] = {18, 19, 20, 21, 22, 20, 19, 18};
     for (int file = 0; file < 8; ++file) {
-        EXPECT_EQ(game_position.board[file], first[file]);
-        EXPECT_EQ(game_position.board[8 + file], WHITE_PAWN);
+        EXPECT_EQ(game.position.board[file], first[file]);
+        EXPECT_EQ(game.position.board[8 + file], WHITE_PAWN);
         for (int rank = 2; rank < 6; ++rank) {
-            EXPECT_EQ(game_position.board[square_index(file, rank)], EMPTY);
+            EXPECT_EQ(game.position.board[square_index(file, rank)], EMPTY);
         }
-        EXPECT_EQ(game_position.board[48 + file], BLACK_PAWN);
-        EXPECT_EQ(game_position.board[56 + file], first[file] + 16);
+        EXPECT_EQ(game.position.board[48 + file], BLACK_PAWN);
+        EXPECT_EQ(game.position.board[56 + file], first[file] + 16);
     }
-    EXPECT_EQ(game_position.white_material, 39);
-    EXPECT_EQ(game_position.black_material, 39);
-    EXPECT_EQ(game_position.white_pawns, 8);
-    EXPECT_EQ(game_position.black_pawns, 8);
-    EXPECT_EQ(game_position.white_king_file, 4);
-    EXPECT_EQ(game_position.white_king_rank, 0);
-    EXPECT_EQ(game_position.black_king_file, 4);
-    EXPECT_EQ(game_position.black_king_rank, 7);
-    EXPECT_EQ(game_position.white_castle_right + game_position.white_castle_left +
-                  game_position.black_castle_right + game_position.black_castle_left,
+    EXPECT_EQ(game.position.white_material, 39);
+    EXPECT_EQ(game.position.black_material, 39);
+    EXPECT_EQ(game.position.white_pawns, 8);
+    EXPECT_EQ(game.position.black_pawns, 8);
+    EXPECT_EQ(game.position.white_king_file, 4);
+    EXPECT_EQ(game.position.white_king_rank, 0);
+    EXPECT_EQ(game.position.black_king_file, 4);
+    EXPECT_EQ(game.position.black_king_rank, 7);
+    EXPECT_EQ(game.position.white_castle_right + game.position.white_castle_left +
+                  game.position.black_castle_right + game.position.black_castle_left,
               4);
-    EXPECT_EQ(game_position.en_passant_file, -1);
-    EXPECT_EQ(game_position.side_to_move, 0);
-    EXPECT_EQ(game_position.game_over, 0);
-    EXPECT_EQ(game_position.history_count, 0);
-    EXPECT_EQ(game_position.fifty_move_counter, 0);
-    EXPECT_TRUE(position_is_consistent(game_position));
+    EXPECT_EQ(game.position.en_passant_file, -1);
+    EXPECT_EQ(game.position.side_to_move, 0);
+    EXPECT_EQ(game.position.game_over, 0);
+    EXPECT_EQ(game.position.history_count, 1);  // the initial position itself
+    EXPECT_EQ(game.position.fifty_move_counter, 0);
+    EXPECT_TRUE(position_is_consistent(game.position));
+}
+
+// A position made on the stack holds no leftovers of earlier use of that memory.
+TEST_F(PositionTest, DefaultConstructedPositionIsAllZero) {
+    alignas(Position) unsigned char storage[sizeof(Position)];
+    std::memset(storage, 0xA5, sizeof storage);
+    const Position* pos = new (storage) Position;
+    const auto* bytes   = reinterpret_cast<const unsigned char*>(pos);
+    for (std::size_t i = 0; i < sizeof(Position); ++i) {
+        ASSERT_EQ(bytes[i], 0) << "byte " << i;
+    }
+    pos->~Position();
 }
 
 TEST_F(PositionTest, NewGameResetsTheStateAroundTheGame) {
-    engine_settings.engine_moves = 12;
-    engine_settings.time_used    = 3400;
-    engine_settings.last_depth   = 7;
-    engine_settings.emotion      = 2;
-    engine_settings.depth_limit  = 9;
-    push_undo();
-    push_undo();
-    out_of_book              = 1;
-    book_stale               = 1;
-    book_force               = 1;
-    book_tables[0].count     = 5;
-    book_tables[1].count     = 3;
-    book_ranges[0]           = BookRange{2, 2, 10};
-    game_move_text.length    = 10;
-    game_move_text.text[3]   = 'x';
-    game_move_text.text[700] = 'y';
+    game.settings.engine_moves = 12;
+    game.settings.time_used    = 3400;
+    game.settings.last_depth   = 7;
+    game.settings.emotion      = 2;
+    game.settings.depth_limit  = 9;
+    push_undo(game.settings);
+    push_undo(game.settings);
+    book_state.out_of_book     = 1;
+    book_state.stale           = 1;
+    book_state.forced          = 1;
+    book_state.tables[0].count = 5;
+    book_state.tables[1].count = 3;
+    book_state.ranges[0]       = BookRange{2, 2, 10};
+    game.move_text.length      = 10;
+    game.move_text.text[3]     = 'x';
+    game.move_text.text[700]   = 'y';
 
     new_game();
-    EXPECT_EQ(engine_settings.engine_moves, 0);
-    EXPECT_EQ(engine_settings.time_used, 0);
-    EXPECT_EQ(engine_settings.last_depth, 0);
-    EXPECT_EQ(engine_settings.emotion, 2);  // kept: emotion_random is off
-    EXPECT_EQ(engine_settings.depth_limit, 9);
-    EXPECT_EQ(undo_history.count, 0);
-    EXPECT_EQ(undo_history.head, 0);
-    EXPECT_EQ(out_of_book, 0);
-    EXPECT_EQ(book_stale, 0);
-    EXPECT_EQ(book_force, 0);
-    EXPECT_EQ(book_ranges[0].first, 0);
-    EXPECT_EQ(book_ranges[0].last, 4);
-    EXPECT_EQ(book_ranges[1].last, 2);
-    EXPECT_EQ(game_move_text.length, 0);
+    EXPECT_EQ(game.settings.engine_moves, 0);
+    EXPECT_EQ(game.settings.time_used, 0);
+    EXPECT_EQ(game.settings.last_depth, 0);
+    EXPECT_EQ(game.settings.emotion, 2);  // kept: emotion_random is off
+    EXPECT_EQ(game.settings.depth_limit, 9);
+    EXPECT_EQ(game.undo.count, 0);
+    EXPECT_EQ(game.undo.head, 0);
+    EXPECT_EQ(book_state.out_of_book, 0);
+    EXPECT_EQ(book_state.stale, 0);
+    EXPECT_EQ(book_state.forced, 0);
+    EXPECT_EQ(book_state.ranges[0].first, 0);
+    EXPECT_EQ(book_state.ranges[0].last, 4);
+    EXPECT_EQ(book_state.ranges[1].last, 2);
+    EXPECT_EQ(game.move_text.length, 0);
     for (int i = 0; i < GAME_TEXT_SIZE; ++i) {
-        ASSERT_EQ(static_cast<unsigned char>(game_move_text.text[i]), 0xFF) << i;
+        ASSERT_EQ(static_cast<unsigned char>(game.move_text.text[i]), 0xFF) << i;
     }
 }
 
 TEST_F(PositionTest, NewGameDrawsTheEmotionWhenAskedTo) {
-    emotion_random = 1;
+    flags.emotion_random = 1;
     random_seed(random_generator, 1);
     new_game();
-    EXPECT_EQ(engine_settings.emotion, 41 % 4);  // the first draw from state 1 is 41
+    EXPECT_EQ(game.settings.emotion, 41 % 4);  // the first draw from state 1 is 41
     for (int i = 0; i < 20; ++i) {
         new_game();
-        EXPECT_GE(engine_settings.emotion, 0);
-        EXPECT_LE(engine_settings.emotion, 3);
+        EXPECT_GE(game.settings.emotion, 0);
+        EXPECT_LE(game.settings.emotion, 3);
     }
 }
 
 TEST_F(PositionTest, StartHistoryRecordsTheFirstPosition) {
     new_game();
-    start_history(game_position);
-    EXPECT_EQ(game_position.history_count, 1);
-    EXPECT_EQ(game_position.history[0].moved_side, 1);
-    EXPECT_EQ(game_position.history[0].occurrences, 1);
-    EXPECT_EQ(game_position.history[0].en_passant_file, -1);
-    EXPECT_EQ(std::memcmp(game_position.history[0].board, game_position.board, 64), 0);
-    EXPECT_EQ(game_position.fifty_move_counter, 0);
-    EXPECT_EQ(game_position.side_to_move, 0);
+    EXPECT_EQ(game.position.history_count, 1);
+    EXPECT_EQ(game.position.history[0].moved_side, 1);
+    EXPECT_EQ(game.position.history[0].occurrences, 1);
+    EXPECT_EQ(game.position.history[0].en_passant_file, -1);
+    EXPECT_EQ(std::memcmp(game.position.history[0].board, game.position.board, 64), 0);
+    EXPECT_EQ(game.position.fifty_move_counter, 0);
+    EXPECT_EQ(game.position.side_to_move, 0);
 }
 
 TEST_F(PositionTest, CopiesAreIndependent) {
-    Position copy = game_position;
+    Position copy = game.position;
     Move move{4, 1, 4, 3, NO_PROMOTION, 0, 0, 0};
     make_move(copy, move, 0);
-    EXPECT_EQ(game_position.board[square_index(4, 1)], WHITE_PAWN);
-    EXPECT_EQ(game_position.en_passant_file, -1);
+    EXPECT_EQ(game.position.board[square_index(4, 1)], WHITE_PAWN);
+    EXPECT_EQ(game.position.en_passant_file, -1);
     EXPECT_EQ(copy.board[square_index(4, 3)], WHITE_PAWN);
 
     Position assigned;
@@ -129,23 +141,23 @@ TEST_F(PositionTest, CopiesAreIndependent) {
 }
 
 TEST_F(PositionTest, ConsistencyCheckSpotsBrokenCounts) {
-    Position pos = game_position;
+    Position pos = game.position;
     EXPECT_TRUE(position_is_consistent(pos));
     pos.white_material = 38;
     EXPECT_FALSE(position_is_consistent(pos));
-    pos                 = game_position;
+    pos                 = game.position;
     pos.black_king_file = 3;
     EXPECT_FALSE(position_is_consistent(pos));
-    pos               = game_position;
+    pos               = game.position;
     pos.history_count = 101;
     EXPECT_FALSE(position_is_consistent(pos));
-    pos          = game_position;
+    pos          = game.position;
     pos.board[4] = EMPTY;  // no white king at all: a set-up the check leaves alone
     EXPECT_TRUE(position_is_consistent(pos));
 }
 
 TEST_F(PositionTest, RecountTakesCountsAndKingsFromTheBoard) {
-    Position pos       = game_position;
+    Position pos       = game.position;
     pos.white_material = 0;
     pos.black_pawns    = 0;
     pos.board[4]       = EMPTY;

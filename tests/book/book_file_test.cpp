@@ -28,8 +28,8 @@ std::string records(const BookTable& table, int index) {
 
 std::vector<std::string> table_games(int side) {
     std::vector<std::string> games;
-    for (int i = 0; i < book_tables[side].count; ++i) {
-        games.push_back(records(book_tables[side], i));
+    for (int i = 0; i < book_state.tables[side].count; ++i) {
+        games.push_back(records(book_state.tables[side], i));
     }
     return games;
 }
@@ -63,11 +63,11 @@ TEST_F(BookFileTest, CountsSortsDeduplicatesAndRewritesTheFile) {
     EXPECT_EQ(book(), "d2d4\ne2e4e7e5\n");
     EXPECT_EQ(table_games(0), std::vector<std::string>{"d2d4......"});
     EXPECT_EQ(table_games(1), std::vector<std::string>{"e2e4.e7e5......"});
-    EXPECT_EQ(book_ranges[0].first, 0);
-    EXPECT_EQ(book_ranges[0].last, 0);
-    EXPECT_EQ(book_ranges[1].first, 0);
-    EXPECT_EQ(book_ranges[1].last, 0);
-    EXPECT_EQ(book_loaded, 1);
+    EXPECT_EQ(book_state.ranges[0].first, 0);
+    EXPECT_EQ(book_state.ranges[0].last, 0);
+    EXPECT_EQ(book_state.ranges[1].first, 0);
+    EXPECT_EQ(book_state.ranges[1].last, 0);
+    EXPECT_EQ(book_state.loaded, 1);
     // No temporary file is left beside the book.
     EXPECT_EQ(files_in_work_dir(), std::vector<std::string>{BOOK_FILE_NAME});
 }
@@ -75,8 +75,8 @@ TEST_F(BookFileTest, CountsSortsDeduplicatesAndRewritesTheFile) {
 TEST_F(BookFileTest, SortedFileIsNotSortedAgainAndKeepsItsLines) {
     EXPECT_EQ(load("d2d4\ne2e4e7e5\ng1f3\n"), "3 games\n");
     EXPECT_EQ(book(), "d2d4\ne2e4e7e5\ng1f3\n");
-    EXPECT_EQ(book_tables[0].count, 2);
-    EXPECT_EQ(book_tables[1].count, 1);
+    EXPECT_EQ(book_state.tables[0].count, 2);
+    EXPECT_EQ(book_state.tables[1].count, 1);
 }
 
 TEST_F(BookFileTest, LineCountingAndEmptyGames) {
@@ -100,10 +100,10 @@ TEST_F(BookFileTest, LineCountingAndEmptyGames) {
         reset_process_state();
         EXPECT_EQ(load(c.content), c.printed);
         EXPECT_EQ(book(), c.rewritten);
-        EXPECT_EQ(book_tables[0].count, c.white);
-        EXPECT_EQ(book_tables[1].count, c.black);
-        EXPECT_EQ(book_ranges[0].last, c.white - 1);
-        EXPECT_EQ(book_ranges[1].last, c.black - 1);
+        EXPECT_EQ(book_state.tables[0].count, c.white);
+        EXPECT_EQ(book_state.tables[1].count, c.black);
+        EXPECT_EQ(book_state.ranges[0].last, c.white - 1);
+        EXPECT_EQ(book_state.ranges[1].last, c.black - 1);
     }
 }
 
@@ -115,11 +115,11 @@ TEST_F(BookFileTest, EmptyGameIsFiledAsFiveZeroBytes) {
 TEST_F(BookFileTest, MissingFileGivesNoGamesAndWritesNothing) {
     EXPECT_EQ(load_existing(), "0 games\n");
     EXPECT_FALSE(std::filesystem::exists(BOOK_FILE_NAME));
-    EXPECT_EQ(book_tables[0].count, 0);
-    EXPECT_EQ(book_tables[1].count, 0);
-    EXPECT_EQ(book_ranges[0].first, 0);
-    EXPECT_EQ(book_ranges[0].last, -1);
-    EXPECT_EQ(book_loaded, 1);
+    EXPECT_EQ(book_state.tables[0].count, 0);
+    EXPECT_EQ(book_state.tables[1].count, 0);
+    EXPECT_EQ(book_state.ranges[0].first, 0);
+    EXPECT_EQ(book_state.ranges[0].last, -1);
+    EXPECT_EQ(book_state.loaded, 1);
 }
 
 TEST_F(BookFileTest, PromotionLettersAndTheBishopLetterBeforeADigit) {
@@ -144,9 +144,9 @@ TEST_F(BookFileTest, PromotionLettersAndTheBishopLetterBeforeADigit) {
         SCOPED_TRACE(c.line);
         reset_process_state();
         load(std::string(c.line) + "\n");
-        ASSERT_EQ(book_tables[c.side].count, 1);
-        EXPECT_EQ(records(book_tables[c.side], 0), c.expected);
-        EXPECT_EQ(book_tables[1 - c.side].count, 0);
+        ASSERT_EQ(book_state.tables[c.side].count, 1);
+        EXPECT_EQ(records(book_state.tables[c.side], 0), c.expected);
+        EXPECT_EQ(book_state.tables[1 - c.side].count, 0);
     }
 }
 
@@ -155,7 +155,7 @@ TEST_F(BookFileTest, PromotionLettersAndTheBishopLetterBeforeADigit) {
 TEST_F(BookFileTest, EveryWordOfTheFileIsKeptAsAGame) {
     EXPECT_EQ(load("g1f3 e2e4\nd2d4\tc2c4\n"), "2 games\nSorting book... done\n");
     EXPECT_EQ(book(), "c2c4\nd2d4\ne2e4\ng1f3\n");
-    EXPECT_EQ(book_tables[0].count, 4);
+    EXPECT_EQ(book_state.tables[0].count, 4);
 }
 
 TEST_F(BookFileTest, BinaryGarbageIsKeptWordForWordWithoutHarm) {
@@ -195,8 +195,8 @@ TEST_F(BookFileTest, OverlongLineIsKeptWhole) {
     }
     load("e2e4\n" + line + "\n");
     EXPECT_EQ(book(), "e2e4\n" + line + "\n");
-    ASSERT_EQ(book_tables[1].count, 1);
-    EXPECT_EQ(book_game_bytes(book_tables[1], 0), 5 * 17500 + 5);
+    ASSERT_EQ(book_state.tables[1].count, 1);
+    EXPECT_EQ(book_game_bytes(book_state.tables[1], 0), 5 * 17500 + 5);
 }
 
 // The rewrite goes to a temporary file that replaces the book only once complete: the old
@@ -236,8 +236,8 @@ TEST_F(BookFileTest, FailedRewriteLeavesTheOldFileAsItWas) {
     EXPECT_EQ(book(), original);
     EXPECT_EQ(files_in_work_dir(), std::vector<std::string>{BOOK_FILE_NAME});
     // The tables are built all the same.
-    EXPECT_EQ(book_tables[0].count, 1);
-    EXPECT_EQ(book_tables[1].count, 2);
+    EXPECT_EQ(book_state.tables[0].count, 1);
+    EXPECT_EQ(book_state.tables[1].count, 2);
 }
 
 // Only a regular file is read as a book, and nothing else is ever replaced.
@@ -272,9 +272,9 @@ TEST_F(BookFileTest, DiscardNormalisesTheFileAndKeepsNothing) {
     std::fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Sorting book... done\n");
     EXPECT_EQ(book(), "d2d4\ne2e4e7e5\n");
-    EXPECT_EQ(book_tables[0].count, 0);
-    EXPECT_EQ(book_tables[1].count, 0);
-    EXPECT_EQ(book_loaded, 0);
+    EXPECT_EQ(book_state.tables[0].count, 0);
+    EXPECT_EQ(book_state.tables[1].count, 0);
+    EXPECT_EQ(book_state.loaded, 0);
 }
 
 }  // namespace

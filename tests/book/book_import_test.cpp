@@ -28,7 +28,7 @@ class BookImportTest : public EngineTest {
     std::string import_existing() {
         std::fflush(stdout);
         testing::internal::CaptureStdout();
-        import_masters_book();
+        import_masters_book(nullptr);
         std::fflush(stdout);
         return testing::internal::GetCapturedStdout();
     }
@@ -79,11 +79,11 @@ TEST_F(BookImportTest, EndsWithAFreshGame) {
     import("e2e4e7e5\nd2d4\n");
     Position initial;
     set_initial_position(initial);
-    EXPECT_EQ(std::memcmp(game_position.board, initial.board, sizeof initial.board), 0);
-    EXPECT_EQ(game_position.side_to_move, 0);
-    EXPECT_EQ(game_position.history_count, 1);
-    EXPECT_EQ(game_move_text.length, 0);
-    EXPECT_EQ(static_cast<uint8_t>(game_move_text.text[0]), 0xFF);
+    EXPECT_EQ(std::memcmp(game.position.board, initial.board, sizeof initial.board), 0);
+    EXPECT_EQ(game.position.side_to_move, 0);
+    EXPECT_EQ(game.position.history_count, 1);
+    EXPECT_EQ(game.move_text.length, 0);
+    EXPECT_EQ(static_cast<uint8_t>(game.move_text.text[0]), 0xFF);
 }
 
 TEST_F(BookImportTest, PromotionLetterInEitherCase) {
@@ -144,19 +144,23 @@ TEST_F(BookImportTest, EarlierSearchEntriesCountAsInUse) {
     EXPECT_EQ(import("e2e4\n"), "1 situations (2 in hashtables)\n");
 }
 
-// Every game starts with a new game, which draws a new emotion when that is asked for: the
-// import advances the random generator once per new game (first, after each game, last).
+// Where every new game draws a new emotion, the import advances the generator as a new game
+// per replayed game would: once at its start and once after each game (the session's new
+// game after the import takes one more).
 TEST_F(BookImportTest, NewGamePerGameDrawsTheRandomEmotion) {
-    emotion_random            = 1;
-    RandomGenerator expected  = random_generator;
-    const std::string printed = import("e2e4e7e5\nd2d4\n\n\ng1f3\n");
-    for (int draw = 0; draw < 5; ++draw) {
+    write_text_file(BOOK_FILE_NAME, "e2e4e7e5\nd2d4\n\n\ng1f3\n");
+    RandomGenerator drawn    = random_generator;
+    RandomGenerator expected = random_generator;
+    std::fflush(stdout);
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(import_masters_book(&drawn));
+    const std::string printed = testing::internal::GetCapturedStdout();
+    for (int draw = 0; draw < 4; ++draw) {
         random_next(expected);
     }
-    EXPECT_EQ(random_generator.state, expected.state);
+    EXPECT_EQ(drawn.state, expected.state);
     EXPECT_EQ(printed, "4 situations (2 in hashtables)\n");
     // Without it, the generator is left alone.
-    reset_process_state();
     expected = random_generator;
     import("e2e4e7e5\nd2d4\n");
     EXPECT_EQ(random_generator.state, expected.state);
@@ -177,11 +181,11 @@ TEST_F(BookImportTest, RunningTwiceGivesTheSameSituations) {
 TEST_F(BookImportTest, MissingFileDoesNothing) {
     char word[] = "e2e4";
     Move move{};
-    text_to_move(word, move, game_move_text);
-    make_move(game_position, move, 0);
+    text_to_move(word, move, game.move_text);
+    make_move(game.position, move, 0);
     EXPECT_EQ(import_existing(), "");
-    EXPECT_EQ(game_move_text.length, 5);
-    EXPECT_EQ(game_position.board[square_index(4, 3)], WHITE_PAWN);
+    EXPECT_EQ(game.move_text.length, 5);
+    EXPECT_EQ(game.position.board[square_index(4, 3)], WHITE_PAWN);
 }
 
 // Four characters that do not name two squares end the replay of their game; the next line

@@ -26,7 +26,7 @@ class BookLookupTest : public EngineTest {
 
     // Sets the move text to `moves` (four or five characters each, separated by blanks).
     void set_text(const std::string& moves) {
-        clear_game_text(game_move_text);
+        clear_game_text(game.move_text);
         std::size_t start = 0;
         while (start < moves.size()) {
             std::size_t end = moves.find(' ', start);
@@ -35,22 +35,22 @@ class BookLookupTest : public EngineTest {
             }
             char five[5] = {};
             std::memcpy(five, moves.data() + start, std::min<std::size_t>(end - start, 5));
-            append_game_text(game_move_text, five);
+            append_game_text(game.move_text, five);
             start = end + 1;
         }
     }
 
     static int lower(int side, int first, int last, int whole = 1) {
-        return find_book_bound(side, first, last, 0, whole);
+        return find_book_bound(game.move_text, side, first, last, 0, whole);
     }
     static int upper(int side, int first, int last, int whole = 1) {
-        return find_book_bound(side, first, last, 1, whole);
+        return find_book_bound(game.move_text, side, first, last, 1, whole);
     }
 };
 
 TEST_F(BookLookupTest, ThreeGameExampleFindsTheBlockOfMatchingGames) {
     load("e2e4e7e5\ne2e4c7c5\nd2d4d7d5\n");  // black table: d2d4d7d5, e2e4c7c5, e2e4e7e5
-    ASSERT_EQ(book_tables[1].count, 3);
+    ASSERT_EQ(book_state.tables[1].count, 3);
     set_text("e2e4");
     EXPECT_EQ(lower(1, 0, 2), 1);
     EXPECT_EQ(upper(1, 0, 2), 2);
@@ -110,7 +110,7 @@ TEST_F(BookLookupTest, BisectionOverALargerTable) {
         }
     }
     load(book);
-    ASSERT_EQ(book_tables[1].count, 20);
+    ASSERT_EQ(book_state.tables[1].count, 20);
     set_text("e2e4");
     EXPECT_EQ(lower(1, 0, 19), 10);
     EXPECT_EQ(upper(1, 0, 19), 19);
@@ -159,42 +159,42 @@ TEST_F(BookLookupTest, ResyncRebuildsBothRangesFromTheWholeText) {
     load("e2e4\ne2e4e7e5g1f3\nd2d4\ne2e4e7e5\ne2e4c7c5\nd2d4d7d5\n");
     // white: d2d4, e2e4, e2e4e7e5g1f3; black: d2d4d7d5, e2e4c7c5, e2e4e7e5
     set_text("e2e4");
-    resync_book_ranges();
-    EXPECT_EQ(book_ranges[0].first, 1);
-    EXPECT_EQ(book_ranges[0].last, 2);
-    EXPECT_EQ(book_ranges[1].first, 1);
-    EXPECT_EQ(book_ranges[1].last, 2);
-    EXPECT_EQ(book_ranges[0].synced_length, 5);
+    resync_book_ranges(game.move_text);
+    EXPECT_EQ(book_state.ranges[0].first, 1);
+    EXPECT_EQ(book_state.ranges[0].last, 2);
+    EXPECT_EQ(book_state.ranges[1].first, 1);
+    EXPECT_EQ(book_state.ranges[1].last, 2);
+    EXPECT_EQ(book_state.ranges[0].synced_length, 5);
 
     set_text("e2e4 c7c5");
-    resync_book_ranges();
-    EXPECT_EQ(book_ranges[0].first, -1);
-    EXPECT_EQ(book_ranges[0].last, -1);
-    EXPECT_EQ(book_ranges[1].first, 1);
-    EXPECT_EQ(book_ranges[1].last, 1);
+    resync_book_ranges(game.move_text);
+    EXPECT_EQ(book_state.ranges[0].first, -1);
+    EXPECT_EQ(book_state.ranges[0].last, -1);
+    EXPECT_EQ(book_state.ranges[1].first, 1);
+    EXPECT_EQ(book_state.ranges[1].last, 1);
 
     set_text("");
-    resync_book_ranges();
-    EXPECT_EQ(book_ranges[0].first, 0);
-    EXPECT_EQ(book_ranges[0].last, 2);
-    EXPECT_EQ(book_ranges[1].first, 0);
-    EXPECT_EQ(book_ranges[1].last, 2);
+    resync_book_ranges(game.move_text);
+    EXPECT_EQ(book_state.ranges[0].first, 0);
+    EXPECT_EQ(book_state.ranges[0].last, 2);
+    EXPECT_EQ(book_state.ranges[1].first, 0);
+    EXPECT_EQ(book_state.ranges[1].last, 2);
 }
 
 TEST_F(BookLookupTest, NewGameAndLoadingResetTheRangesToTheWholeTables) {
     load("e2e4\nd2d4\ne2e4e7e5\n");
-    EXPECT_EQ(book_ranges[0].first, 0);
-    EXPECT_EQ(book_ranges[0].last, 1);
-    EXPECT_EQ(book_ranges[1].first, 0);
-    EXPECT_EQ(book_ranges[1].last, 0);
-    book_ranges[0] = BookRange{-1, -1, 30};
+    EXPECT_EQ(book_state.ranges[0].first, 0);
+    EXPECT_EQ(book_state.ranges[0].last, 1);
+    EXPECT_EQ(book_state.ranges[1].first, 0);
+    EXPECT_EQ(book_state.ranges[1].last, 0);
+    book_state.ranges[0] = BookRange{-1, -1, 30};
     mark_book_ranges_stale();
-    EXPECT_EQ(book_ranges[0].synced_length, -1);
-    EXPECT_EQ(book_ranges[1].synced_length, -1);
+    EXPECT_EQ(book_state.ranges[0].synced_length, -1);
+    EXPECT_EQ(book_state.ranges[1].synced_length, -1);
     new_game();
-    EXPECT_EQ(book_ranges[0].first, 0);
-    EXPECT_EQ(book_ranges[0].last, 1);
-    EXPECT_EQ(book_ranges[0].synced_length, 0);
+    EXPECT_EQ(book_state.ranges[0].first, 0);
+    EXPECT_EQ(book_state.ranges[0].last, 1);
+    EXPECT_EQ(book_state.ranges[0].synced_length, 0);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "book/book_types.h"
 #include "book/move_choice.h"
 #include "process_state.h"
+#include "session/engine_move.h"
 #include "support/test_support.h"
 
 #include <algorithm>
@@ -25,10 +26,10 @@ class MoveChoiceTest : public EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         // Keep the search's fall back quick and silent.
-        engine_settings.level_mode  = LEVEL_DEPTH;
-        engine_settings.depth_limit = 2;
-        engine_settings.use_book    = 1;
-        xboard_mode                 = 1;
+        game.settings.level_mode  = LEVEL_DEPTH;
+        game.settings.depth_limit = 2;
+        game.settings.use_book    = 1;
+        flags.protocol            = ProtocolMode::XBOARD;
     }
 
     void load(const std::string& content) {
@@ -45,10 +46,10 @@ class MoveChoiceTest : public EngineTest {
     }
 
     std::string book_move() {
-        return capture([] { play_book_move(); });
+        return capture([] { engine_reply(); });
     }
     std::string hint(int mode = 1) {
-        return capture([mode] { book_hint(mode); });
+        return capture([mode] { engine_hint(mode); });
     }
 
     // The opponent's move, as the interpreter plays it.
@@ -56,20 +57,20 @@ class MoveChoiceTest : public EngineTest {
         char word[8] = {};
         std::strncpy(word, text, 6);
         Move move{};
-        text_to_move(word, move, game_move_text);
-        make_move(game_position, move, 0);
-        game_position.side_to_move ^= 1;
+        text_to_move(word, move, game.move_text);
+        make_move(game.position, move, 0);
+        game.position.side_to_move ^= 1;
     }
 
     static std::string moves_played() {
         std::string text;
-        for (int i = 0; i < game_move_text.length; i += 5) {
+        for (int i = 0; i < game.move_text.length; i += 5) {
             if (!text.empty()) {
                 text.push_back(' ');
             }
-            text.append(game_move_text.text + i, 4);
-            if (game_move_text.text[i + 4] != 0) {
-                text.push_back(game_move_text.text[i + 4]);
+            text.append(game.move_text.text + i, 4);
+            if (game.move_text.text[i + 4] != 0) {
+                text.push_back(game.move_text.text[i + 4]);
             }
         }
         return text;
@@ -79,37 +80,37 @@ class MoveChoiceTest : public EngineTest {
 };
 
 TEST_F(MoveChoiceTest, EngineOpensWithTheBookMoveAndLogsTheWholeGame) {
-    xboard_mode = 0;
+    flags.protocol = ProtocolMode::CONSOLE;
     load("e2e4e7e5g1f3\n");
     const std::string printed = book_move();
     EXPECT_EQ(printed.rfind("move e2e4\n", 0), 0u) << printed;
     EXPECT_NE(printed.find("P"), std::string::npos) << "the board is shown";
     EXPECT_EQ(moves_played(), "e2e4");
-    EXPECT_EQ(game_position.side_to_move, 1);
-    EXPECT_EQ(game_position.board[square_index(4, 3)], WHITE_PAWN);
-    EXPECT_EQ(engine_settings.engine_moves, 1);
+    EXPECT_EQ(game.position.side_to_move, 1);
+    EXPECT_EQ(game.position.board[square_index(4, 3)], WHITE_PAWN);
+    EXPECT_EQ(game.settings.engine_moves, 1);
     EXPECT_EQ(search_log(), "BOOKMOVE e2e4e7e5g1f3\n");
-    EXPECT_EQ(out_of_book, 0);
-    EXPECT_EQ(book_ranges[0].first, 0);
-    EXPECT_EQ(book_ranges[0].last, 0);
+    EXPECT_EQ(book_state.out_of_book, 0);
+    EXPECT_EQ(book_state.ranges[0].first, 0);
+    EXPECT_EQ(book_state.ranges[0].last, 0);
 }
 
 TEST_F(MoveChoiceTest, RangeNarrowsWithEachMoveOfBothSides) {
     load("e2e4e7e5g1f3\ne2e4c7c5b1c3\nd2d4d7d5c2c4\n");
-    ASSERT_EQ(book_ranges[0].last, 2);
+    ASSERT_EQ(book_state.ranges[0].last, 2);
     for (int game = 0; game < 20 && moves_played() != "e2e4"; ++game) {
         new_game();
         book_move();
     }
     ASSERT_EQ(moves_played(), "e2e4");
-    EXPECT_EQ(book_ranges[0].first, 1);
-    EXPECT_EQ(book_ranges[0].last, 2);
+    EXPECT_EQ(book_state.ranges[0].first, 1);
+    EXPECT_EQ(book_state.ranges[0].last, 2);
     opponent("c7c5");
     EXPECT_EQ(book_move(), "move b1c3\n");
-    EXPECT_EQ(book_ranges[0].first, 1);
-    EXPECT_EQ(book_ranges[0].last, 1);
+    EXPECT_EQ(book_state.ranges[0].first, 1);
+    EXPECT_EQ(book_state.ranges[0].last, 1);
     EXPECT_EQ(moves_played(), "e2e4 c7c5 b1c3");
-    EXPECT_EQ(out_of_book, 0);
+    EXPECT_EQ(book_state.out_of_book, 0);
 }
 
 TEST_F(MoveChoiceTest, OpponentLeavingTheBookHandsOverToTheSearch) {
@@ -117,17 +118,17 @@ TEST_F(MoveChoiceTest, OpponentLeavingTheBookHandsOverToTheSearch) {
     book_move();
     opponent("d7d5");
     const std::string printed = book_move();
-    EXPECT_EQ(out_of_book, 1);
+    EXPECT_EQ(book_state.out_of_book, 1);
     EXPECT_EQ(printed.rfind("move ", 0), 0u) << printed;
-    EXPECT_EQ(game_move_text.length, 15);
-    EXPECT_EQ(game_position.side_to_move, 1);
+    EXPECT_EQ(game.move_text.length, 15);
+    EXPECT_EQ(game.position.side_to_move, 1);
     EXPECT_EQ(search_log().find("BOOKMOVE", 1), std::string::npos) << search_log();
 }
 
 TEST_F(MoveChoiceTest, EmptyBookOrNoGameForTheSideMeansSearch) {
     load("e2e4e7e5\n");  // black games only
     const std::string printed = book_move();
-    EXPECT_EQ(out_of_book, 1);
+    EXPECT_EQ(book_state.out_of_book, 1);
     EXPECT_EQ(printed.rfind("move ", 0), 0u);
     EXPECT_EQ(search_log().find("BOOKMOVE"), std::string::npos);
 }
@@ -138,8 +139,8 @@ TEST_F(MoveChoiceTest, PromotionIsPlayedAndAnnouncedWithItsLetter) {
         opponent(move);
     }
     EXPECT_EQ(book_move(), "move b7a8q\n");
-    EXPECT_EQ(game_position.board[square_index(0, 7)], WHITE_QUEEN);
-    EXPECT_EQ(game_move_text.text[44], 'q');
+    EXPECT_EQ(game.position.board[square_index(0, 7)], WHITE_QUEEN);
+    EXPECT_EQ(game.move_text.text[44], 'q');
 }
 
 TEST_F(MoveChoiceTest, BookMoveThatMatesEndsTheGame) {
@@ -173,17 +174,17 @@ TEST_F(MoveChoiceTest, HintListsEachBookMoveOnceInOrder) {
     load("g1f3d7d5c2c4\ne2e4e7e5g1f3\nd2d4d7d5c2c4\ne2e4c7c5g1f3\nd2d4g8f6c2c4\n"
          "e2e4c7c5\ne2e4e7e5g1f3b8c6\ne2e4c7c5g1f3d7d6\nd2d4d7d5\n");
     EXPECT_EQ(hint(), "Hint d2d4 e2e4 g1f3\n");
-    EXPECT_EQ(book_ranges[0].first, 0);
-    EXPECT_EQ(book_ranges[0].last, 4);
+    EXPECT_EQ(book_state.ranges[0].first, 0);
+    EXPECT_EQ(book_state.ranges[0].last, 4);
     opponent("e2e4");
     EXPECT_EQ(hint(), "Hint c7c5 e7e5\n");
     // Both ranges follow the whole text afterwards.
-    EXPECT_EQ(book_ranges[0].first, 2);
-    EXPECT_EQ(book_ranges[0].last, 3);
-    EXPECT_EQ(book_ranges[1].first, 1);
-    EXPECT_EQ(book_ranges[1].last, 3);
-    EXPECT_EQ(out_of_book, 0);
-    EXPECT_EQ(game_move_text.length, 5) << "a hint plays nothing";
+    EXPECT_EQ(book_state.ranges[0].first, 2);
+    EXPECT_EQ(book_state.ranges[0].last, 3);
+    EXPECT_EQ(book_state.ranges[1].first, 1);
+    EXPECT_EQ(book_state.ranges[1].last, 3);
+    EXPECT_EQ(book_state.out_of_book, 0);
+    EXPECT_EQ(game.move_text.length, 5) << "a hint plays nothing";
 }
 
 TEST_F(MoveChoiceTest, HintOutsideTheBookComesFromTheSearch) {
@@ -191,8 +192,8 @@ TEST_F(MoveChoiceTest, HintOutsideTheBookComesFromTheSearch) {
     opponent("d2d4");
     const std::string printed = hint(2);
     EXPECT_EQ(printed.rfind("Hint ", 0), 0u) << printed;
-    EXPECT_EQ(out_of_book, 1);
-    EXPECT_EQ(game_move_text.length, 5);
+    EXPECT_EQ(book_state.out_of_book, 1);
+    EXPECT_EQ(game.move_text.length, 5);
 }
 
 // A book move that the position does not allow is never played: the search moves instead.
@@ -201,15 +202,16 @@ TEST_F(MoveChoiceTest, IllegalBookMoveIsNotPlayed) {
     for (const char* book : books) {
         SCOPED_TRACE(book);
         reset_process_state();
-        engine_settings.level_mode  = LEVEL_DEPTH;
-        engine_settings.depth_limit = 1;
-        xboard_mode                 = 1;
+        game.settings.level_mode  = LEVEL_DEPTH;
+        game.settings.depth_limit = 1;
+        game.settings.use_book    = 1;
+        flags.protocol            = ProtocolMode::XBOARD;
         load(std::string(book) + "\n");
         const std::string printed = book_move();
-        EXPECT_EQ(out_of_book, 1);
+        EXPECT_EQ(book_state.out_of_book, 1);
         EXPECT_EQ(printed.find(std::string("move ") + book), std::string::npos) << printed;
         EXPECT_EQ(printed.rfind("move ", 0), 0u) << printed;
-        EXPECT_EQ(game_move_text.length, 5);
+        EXPECT_EQ(game.move_text.length, 5);
         EXPECT_EQ(search_log().find("BOOKMOVE"), std::string::npos);
     }
 }
@@ -221,7 +223,7 @@ TEST_F(MoveChoiceTest, DamagedMoveLaterInTheGameIsNotPlayed) {
     EXPECT_EQ(book_move(), "move e1e2\n");
     opponent("e8e7");
     const std::string printed = book_move();
-    EXPECT_EQ(out_of_book, 1);
+    EXPECT_EQ(book_state.out_of_book, 1);
     EXPECT_NE(printed, "move f1f3\n");
     EXPECT_EQ(moves_played().substr(0, 19), "e2e4 e7e5 e1e2 e8e7");
     EXPECT_EQ(moves_played().find("f1f3"), std::string::npos);
@@ -239,18 +241,18 @@ TEST_F(MoveChoiceTest, GarbageBookNeverLeadsToAnIllegalMove) {
             garbage += "\ne2e4e7e5g1f3b8c6";
         }
     }
-    engine_settings.depth_limit = 1;
+    game.settings.depth_limit = 1;
     load(garbage);
-    for (int ply = 0; ply < 8 && game_position.game_over == 0; ++ply) {
+    for (int ply = 0; ply < 8 && game.position.game_over == 0; ++ply) {
         hint();
         MoveList legal;
-        generate_moves(game_position, legal, -1, 0, 0, 0);
-        const Position before = game_position;
-        const int length      = game_move_text.length;
+        generate_moves(game.position, legal, -1, 0, 0, 0);
+        const Position before = game.position;
+        const int length      = game.move_text.length;
         book_move();
-        ASSERT_EQ(game_move_text.length, length + 5);
+        ASSERT_EQ(game.move_text.length, length + 5);
         char played[6] = {};
-        std::memcpy(played, game_move_text.text + length, 5);
+        std::memcpy(played, game.move_text.text + length, 5);
         Move move{};
         GameMoveText scratch;
         clear_game_text(scratch);
@@ -258,7 +260,7 @@ TEST_F(MoveChoiceTest, GarbageBookNeverLeadsToAnIllegalMove) {
         const bool found = std::any_of(legal.moves, legal.moves + legal.count,
                                        [&](const Move& m) { return same_move(m, move); });
         EXPECT_TRUE(found) << "ply " << ply << ": " << played;
-        EXPECT_NE(std::memcmp(before.board, game_position.board, 64), 0);
+        EXPECT_NE(std::memcmp(before.board, game.position.board, 64), 0);
     }
 }
 
@@ -274,9 +276,9 @@ TEST_F(MoveChoiceTest, EngineMovingForTheOtherColourRebuildsTheRange) {
     opponent("g1f3");
     EXPECT_EQ(book_move(), "move b8c6\n");  // Black again, answering
     EXPECT_EQ(book_move(), "move f1b5\n");  // "go": White, whose range is out of step
-    EXPECT_EQ(out_of_book, 0);
-    EXPECT_EQ(book_ranges[0].first, 1);
-    EXPECT_EQ(book_ranges[0].last, 1);
+    EXPECT_EQ(book_state.out_of_book, 0);
+    EXPECT_EQ(book_state.ranges[0].first, 1);
+    EXPECT_EQ(book_state.ranges[0].last, 1);
 }
 
 // The book built in the middle of a game: its ranges are the whole tables while the move text
@@ -299,7 +301,7 @@ TEST_F(MoveChoiceTest, BookBuiltInMidGameIsSynchronisedFirst) {
     }
     random_seed(random_generator, seed);
     EXPECT_EQ(book_move(), "move f1b5\n");
-    EXPECT_EQ(out_of_book, 0);
+    EXPECT_EQ(book_state.out_of_book, 0);
 }
 
 TEST_F(MoveChoiceTest, MarkedStaleRangesAreRebuilt) {
@@ -309,21 +311,21 @@ TEST_F(MoveChoiceTest, MarkedStaleRangesAreRebuilt) {
     for (const char* move : {"e2e4", "e7e5", "g1f3", "g8f6"}) {
         opponent(move);
     }
-    book_ranges[0] = BookRange{0, 0, 15};  // claims to follow the game, but does not
+    book_state.ranges[0] = BookRange{0, 0, 15};  // claims to follow the game, but does not
     mark_book_ranges_stale();
     EXPECT_EQ(book_move(), "move b1c3\n");
 }
 
 TEST_F(MoveChoiceTest, ForcedMovesAreFollowedAfterForce) {
     load("e2e4e7e5g1f3b8c6f1b5\ne2e4e7e5g1f3g8f6b1c3\n");
-    book_stale = 1;
-    book_force = 1;
+    book_state.stale  = 1;
+    book_state.forced = 1;
     for (const char* move : {"e2e4", "e7e5", "g1f3", "g8f6"}) {
         opponent(move);
     }
-    book_force = 0;  // "go"
+    book_state.forced = 0;  // "go"
     EXPECT_EQ(book_move(), "move b1c3\n");
-    EXPECT_EQ(book_stale, 0);
+    EXPECT_EQ(book_state.stale, 0);
 }
 
 }  // namespace

@@ -5,14 +5,18 @@
 #include "board/move_generation.h"
 #include "book/book_file.h"
 #include "book/book_import.h"
+#include "book/book_state.h"
 #include "book/book_types.h"
+#include "book/move_choice.h"
 #include "process_state.h"
 #include "support/test_support.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -44,13 +48,13 @@ TEST_F(ShippedBookTest, LoadsInNormalFormAndSeedsTheSearchTable) {
     const long lines          = std::count(shipped_.begin(), shipped_.end(), '\n');
     const std::string printed = capture([] {
         load_book();
-        import_masters_book();
+        import_masters_book(nullptr);
     });
 
     long moves = 0;
     for (int side = 0; side < 2; ++side) {
-        for (int i = 0; i < book_tables[side].count; ++i) {
-            moves += (book_game_bytes(book_tables[side], i) - 5) / 5;
+        for (int i = 0; i < book_state.tables[side].count; ++i) {
+            moves += (book_game_bytes(book_state.tables[side], i) - 5) / 5;
         }
     }
     const std::string games_line = std::to_string(lines) + " games\n";
@@ -61,9 +65,9 @@ TEST_F(ShippedBookTest, LoadsInNormalFormAndSeedsTheSearchTable) {
     EXPECT_EQ(read_text_file(BOOK_FILE_NAME), shipped_);
 
     // Both colours have plenty of games, and together they are all the lines.
-    EXPECT_GT(book_tables[0].count, 10000);
-    EXPECT_GT(book_tables[1].count, 10000);
-    EXPECT_EQ(book_tables[0].count + book_tables[1].count, lines);
+    EXPECT_GT(book_state.tables[0].count, 10000);
+    EXPECT_GT(book_state.tables[1].count, 10000);
+    EXPECT_EQ(book_state.tables[0].count + book_state.tables[1].count, lines);
     EXPECT_LE(shipped_.size(), 10u * 1024 * 1024);
 
     long in_table = 0;
@@ -83,7 +87,7 @@ TEST_F(ShippedBookTest, EveryMoveIsLegalForTheEngine) {
     capture([] { load_book(); });
     long checked = 0;
     for (int side = 0; side < 2; ++side) {
-        const BookTable& table = book_tables[side];
+        const BookTable& table = book_state.tables[side];
         std::vector<Position> line(1);
         set_initial_position(line[0]);
         const uint8_t* previous = nullptr;
@@ -126,6 +130,64 @@ TEST_F(ShippedBookTest, EveryMoveIsLegalForTheEngine) {
         }
     }
     EXPECT_GT(checked, 100000);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped book holds more White games than one 15-bit draw can reach: the first move
+// is drawn over all of them, so each first move comes up as often as the games that begin
+// with it (a chi-square test at the 0.1 % level).
+TEST_F(ShippedBookTest, FirstMovesComeUpInProportionToTheirGames) {
+    capture([] { load_book(); });
+    const BookTable& white = book_state.tables[WHITE];
+    ASSERT_GT(white.count, 32768) << "the book no longer tests the large range";
+    std::map<std::string, double> expected;
+    for (int i = 0; i < white.count; ++i) {
+        expected[std::string(reinterpret_cast<const char*>(book_game(white, i)), 4)] += 1;
+    }
+
+    constexpr int DRAWS = 200000;
+    std::map<std::string, int> seen;
+    Position start;
+    set_initial_position(start);
+    GameMoveText empty;
+    clear_game_text(empty);
+    RandomGenerator rng{12345};
+    for (int draw = 0; draw < DRAWS; ++draw) {
+        BookMove choice{};
+        ASSERT_TRUE(choose_book_move(start, empty, rng, choice));
+        ++seen[std::string(choice.text, 4)];
+    }
+
+    // Moves expected fewer than 5 times are pooled, as the test requires.
+    double chi_square      = 0;
+    double pooled_expected = 0, pooled_seen = 0;
+    int categories = 0;
+    for (const auto& [move, games] : expected) {
+        const double want = DRAWS * games / white.count;
+        const double got  = seen.count(move) ? seen[move] : 0;
+        if (want < 5) {
+            pooled_expected += want;
+            pooled_seen += got;
+            continue;
+        }
+        chi_square += (got - want) * (got - want) / want;
+        ++categories;
+    }
+    if (pooled_expected > 0) {
+        chi_square +=
+            (pooled_seen - pooled_expected) * (pooled_seen - pooled_expected) / pooled_expected;
+        ++categories;
+    }
+    // The 99.9 % point of chi-square with `df` degrees of freedom (Wilson-Hilferty).
+    const double df       = categories - 1;
+    const double spread   = std::sqrt(2.0 / (9.0 * df));
+    const double critical = df * std::pow(1.0 - 2.0 / (9.0 * df) + 3.09 * spread, 3.0);
+    EXPECT_LT(chi_square, critical) << "degrees of freedom " << df;
+    EXPECT_GT(seen["g1f3"], 0);
+    EXPECT_GT(seen["g2g3"], 0);
 }
 
 }  // namespace

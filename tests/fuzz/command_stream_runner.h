@@ -1,5 +1,6 @@
-// Feeding a whole command stream to the interpreter in-process, word by word as the command
-// loop reads standard input, for the fuzz target and the randomised stream test. A few
+// Feeding a whole command stream to the interpreter in-process, line by line and word by
+// word as the command loop reads standard input, for the fuzz target and the randomised
+// stream test. A few
 // guards keep every input short and inside its working directory:
 //
 // - Time runs ten million times faster (`time_scale`): every timed search stops after its
@@ -11,19 +12,20 @@
 //   block, or "loadgame" reading a damaged file.
 // - "sethashtable" gets at most 2048 KB; a larger or negative size (nearly 4 GB) is read
 //   and dropped, since allocating it tests the machine, not the engine.
-// - In xboard mode the undo limit ends the program; the runner ends the stream there, as
-//   the program would.
+// - The stream ends where the command loop would end: "quit", or the undo limit under
+//   XBoard.
 #pragma once
 
-#include "frontend/command_interpreter.h"
-#include "frontend/input_reader.h"
-#include "frontend/undo_history.h"
 #include "process_state.h"
+#include "session/command_interpreter.h"
+#include "session/input_reader.h"
+#include "session/line_source.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace command_stream {
@@ -46,34 +48,17 @@ inline int32_t clamp_value(int32_t value, int32_t low, int32_t high) {
 
 // Brings the settings that steer the next search back into a range where it ends quickly.
 inline void keep_searches_short() {
-    EngineSettings& s   = engine_settings;
-    s.depth_limit       = clamp_value(s.depth_limit, -MAX_FUZZ_DEPTH, MAX_FUZZ_DEPTH);
-    s.last_depth        = clamp_value(s.last_depth, -MAX_FUZZ_DEPTH, MAX_FUZZ_DEPTH);
-    s.node_limit        = std::min(s.node_limit, MAX_FUZZ_NODES);
-    s.base_time         = clamp_value(s.base_time, -MAX_FUZZ_TIME, MAX_FUZZ_TIME);
-    s.increment         = clamp_value(s.increment, -MAX_FUZZ_TIME, MAX_FUZZ_TIME);
-    s.time_used         = clamp_value(s.time_used, -MAX_FUZZ_TIME, MAX_FUZZ_TIME);
-    s.engine_moves      = clamp_value(s.engine_moves, -MAX_FUZZ_COUNT, MAX_FUZZ_COUNT);
-    s.control_period    = clamp_value(s.control_period, -MAX_FUZZ_COUNT, MAX_FUZZ_COUNT);
-    s.moves_per_control = clamp_value(s.moves_per_control, -MAX_FUZZ_COUNT, MAX_FUZZ_COUNT);
-    time_scale          = FAST_TIME_SCALE;
-}
-
-// Whether interpreting `word` now would reach the undo limit in xboard mode, where the
-// program ends.
-inline bool would_end_program(const char* word) {
-    if (!xboard_mode) {
-        return false;
-    }
-    const int32_t count = undo_history.count;
-    const int32_t head  = undo_history.head;
-    if (std::strcmp(word, "undo") == 0 || std::strcmp(word, "takeback") == 0) {
-        return head > 0 && count <= 0;
-    }
-    if (std::strcmp(word, "remove") == 0) {
-        return (head > 0 && count <= 0) || (count == 1 && head > 1);
-    }
-    return false;
+    EngineSettings& s       = game.settings;
+    s.depth_limit           = clamp_value(s.depth_limit, -MAX_FUZZ_DEPTH, MAX_FUZZ_DEPTH);
+    s.last_depth            = clamp_value(s.last_depth, -MAX_FUZZ_DEPTH, MAX_FUZZ_DEPTH);
+    s.node_limit            = std::min(s.node_limit, MAX_FUZZ_NODES);
+    s.base_time             = clamp_value(s.base_time, -MAX_FUZZ_TIME, MAX_FUZZ_TIME);
+    s.increment             = clamp_value(s.increment, -MAX_FUZZ_TIME, MAX_FUZZ_TIME);
+    s.time_used             = clamp_value(s.time_used, -MAX_FUZZ_TIME, MAX_FUZZ_TIME);
+    s.engine_moves          = clamp_value(s.engine_moves, -MAX_FUZZ_COUNT, MAX_FUZZ_COUNT);
+    s.control_period        = clamp_value(s.control_period, -MAX_FUZZ_COUNT, MAX_FUZZ_COUNT);
+    s.moves_per_control     = clamp_value(s.moves_per_control, -MAX_FUZZ_COUNT, MAX_FUZZ_COUNT);
+    search_state.time_scale = FAST_TIME_SCALE;
 }
 
 // "sethashtable" with its size read here: a size within 0..2048 KB is passed on to the
@@ -97,24 +82,40 @@ inline void run_set_hash_table(std::FILE* stream, char* word) {
     std::fclose(argument);
 }
 
-// Reads words from `stream` until its end or "quit", handing each to the interpreter.
-inline void run_command_stream(std::FILE* stream) {
+// Runs the words of one line as the command loop does, each with the guards above; returns
+// true when the loop would stop.
+inline bool run_guarded_line(std::string line) {
+    if (line.empty()) {
+        return false;
+    }
+    std::FILE* stream = fmemopen(line.data(), line.size(), "r");
+    if (stream == nullptr) {
+        return false;
+    }
+    bool stop = false;
     char word[COMMAND_WORD_CHARS + 1];
-    for (;;) {
+    while (!stop) {
         std::memset(word, 0, sizeof word);
         if (read_word(stream, word, COMMAND_WORD_CHARS) != 0) {
-            return;
+            break;
         }
         keep_searches_short();
-        if (would_end_program(word)) {
-            return;
-        }
         if (std::strcmp(word, "sethashtable") == 0) {
             run_set_hash_table(stream, word);
             continue;
         }
         interpret_command(stream, word);
-        if (std::strcmp(word, "quit") == 0) {
+        stop = flags.quit_requested || std::strcmp(word, "quit") == 0;
+    }
+    std::fclose(stream);
+    return stop;
+}
+
+// Reads lines from `stream` until its end or until the loop would stop.
+inline void run_command_stream(std::FILE* stream) {
+    std::string line;
+    while (read_line(stream, line)) {
+        if (run_guarded_line(line)) {
             return;
         }
     }
@@ -129,8 +130,8 @@ inline void start_fresh_engine() {
         std::fclose(book);
     }
     reset_process_state();
-    startup_complete = 1;
-    time_scale       = FAST_TIME_SCALE;
+    flags.startup_complete  = 1;
+    search_state.time_scale = FAST_TIME_SCALE;
 }
 
 // Runs `size` bytes (any bytes, zeros included) as one command stream.

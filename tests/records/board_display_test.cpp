@@ -1,6 +1,7 @@
 // The board picture, in both orientations, and when it stays silent.
 #include "process_state.h"
 #include "records/board_display.h"
+#include "session/display.h"
 #include "support/test_support.h"
 
 #include <cstdio>
@@ -35,7 +36,7 @@ TEST_F(BoardDisplayTest, InitialPositionFromWhitesSide) {
 }
 
 TEST_F(BoardDisplayTest, InitialPositionFromBlacksSide) {
-    reverse_board = 1;
+    flags.reverse_board = 1;
     EXPECT_EQ(shown(), "\n"
                        "1 R N B K Q B N R \n"
                        "2 P P P P P P P P \n"
@@ -52,17 +53,17 @@ TEST_F(BoardDisplayTest, InitialPositionFromBlacksSide) {
 
 TEST_F(BoardDisplayTest, EveryPieceLetterAndUnknownCodes) {
     for (int square = 0; square < 64; ++square) {
-        game_position.board[square] = EMPTY;
+        game.position.board[square] = EMPTY;
     }
     const uint8_t codes[] = {17, 18, 19, 20, 21, 22, 33, 34};
     for (int file = 0; file < 8; ++file) {
-        game_position.board[square_index(file, 7)] = codes[file];
+        game.position.board[square_index(file, 7)] = codes[file];
     }
-    game_position.board[square_index(0, 6)] = 35;
-    game_position.board[square_index(1, 6)] = 36;
-    game_position.board[square_index(2, 6)] = 37;
-    game_position.board[square_index(3, 6)] = 38;
-    game_position.board[square_index(0, 0)] = 99;  // not a piece: drawn as nothing
+    game.position.board[square_index(0, 6)] = 35;
+    game.position.board[square_index(1, 6)] = 36;
+    game.position.board[square_index(2, 6)] = 37;
+    game.position.board[square_index(3, 6)] = 38;
+    game.position.board[square_index(0, 0)] = 99;  // not a piece: drawn as nothing
     const std::string picture               = shown();
     EXPECT_NE(picture.find("\n8 P R N B Q K p r \n"), std::string::npos);
     EXPECT_NE(picture.find("\n7 n b q k . . . . \n"), std::string::npos);
@@ -70,10 +71,10 @@ TEST_F(BoardDisplayTest, EveryPieceLetterAndUnknownCodes) {
 }
 
 TEST_F(BoardDisplayTest, SilentInXboardModeOrWhenTheGameIsOver) {
-    xboard_mode = 1;
+    flags.protocol = ProtocolMode::XBOARD;
     EXPECT_EQ(shown(), "");
-    xboard_mode             = 0;
-    game_position.game_over = 1;
+    flags.protocol          = ProtocolMode::CONSOLE;
+    game.position.game_over = 1;
     EXPECT_EQ(shown(), "");
 }
 

@@ -4,6 +4,8 @@
 #include "process_state.h"
 #include "records/board_files.h"
 #include "records/game_record.h"
+#include "session/display.h"
+#include "session/setup.h"
 #include "support/test_support.h"
 
 #include <cstdio>
@@ -29,19 +31,19 @@ class GameRecordTest : public EngineTest {
         char word[8];
         std::snprintf(word, sizeof word, "%s", text);
         Move move{};
-        ASSERT_EQ(text_to_move(word, move, game_move_text), 0);
-        make_move(game_position, move, 0);
+        ASSERT_EQ(text_to_move(word, move, game.move_text), 0);
+        make_move(game.position, move, 0);
         write_game_record();
-        game_position.side_to_move = game_position.side_to_move ? 0 : 1;
+        game.position.side_to_move = game.position.side_to_move ? 0 : 1;
     }
 
     // Puts moves into the move text only (the record writes the text as it stands).
     static void set_move_text(const std::vector<std::string>& moves) {
-        game_move_text.length = 0;
+        game.move_text.length = 0;
         for (const std::string& move : moves) {
             char five[5] = {0, 0, 0, 0, 0};
             std::memcpy(five, move.data(), move.size());
-            ASSERT_EQ(append_game_text(game_move_text, five), 0);
+            ASSERT_EQ(append_game_text(game.move_text, five), 0);
         }
     }
 
@@ -70,7 +72,7 @@ TEST_F(GameRecordTest, EmptyGameLayout) {
 }
 
 TEST_F(GameRecordTest, ThreeMovesWithTheEngineAsBlack) {
-    engine_settings.engine_colour = ENGINE_BLACK;
+    game.settings.engine_colour = ENGINE_BLACK;
     enter("e2e4");
     enter("e7e5");
     enter("g1f3");
@@ -99,7 +101,7 @@ TEST_F(GameRecordTest, TagLineFollowsTheEngineColour) {
                           {ENGINE_UNCHOSEN, ""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.colour);
-        engine_settings.engine_colour = c.colour;
+        game.settings.engine_colour = c.colour;
         write_game_record_for(WHITE);
         EXPECT_EQ(record().substr(HEADER.size(), std::strlen(c.tag) + 3),
                   std::string(c.tag) + "\n\n{");
@@ -134,44 +136,43 @@ TEST_F(GameRecordTest, MovetextColumnsAndPromotions) {
 }
 
 TEST_F(GameRecordTest, FinalBlockLoadsBackWithTheSideToMoveNext) {
-    engine_settings.engine_colour = ENGINE_WHITE;
-    engine_settings.level_mode    = LEVEL_DEPTH;
-    engine_settings.depth_limit   = 6;
+    game.settings.engine_colour = ENGINE_WHITE;
+    game.settings.level_mode    = LEVEL_DEPTH;
+    game.settings.depth_limit   = 6;
     for (const char* move : {"e2e4", "d7d5", "e4d5", "g8f6"}) {
         enter(move);
         SCOPED_TRACE(move);
         const Position expected =
-            game_position;  // the side is now switched to the mover's opponent
-        const EngineSettings settings = engine_settings;
+            game.position;  // the side is now switched to the mover's opponent
+        const EngineSettings settings = game.settings;
         const std::string text        = record();
         const std::size_t start       = text.find(FINAL_HEADER) + FINAL_HEADER.size();
         const std::size_t end         = text.rfind("\n}\n");
         write_text_file("final.txt", text.substr(start, end - start));
 
-        engine_settings = startup_settings();
+        game.settings   = startup_settings();
         std::FILE* file = std::fopen("final.txt", "r");
         ASSERT_NE(file, nullptr);
-        read_board_file(file);
-        read_settings_line(file);
+        EXPECT_EQ(set_position_from_board_file(file, true), SetupStatus::OK);
         std::fclose(file);
-        EXPECT_EQ(std::memcmp(game_position.board, expected.board, 64), 0);
-        EXPECT_EQ(game_position.side_to_move, expected.side_to_move);
-        EXPECT_EQ(game_position.en_passant_file, expected.en_passant_file);
-        EXPECT_EQ(game_position.white_material, expected.white_material);
-        EXPECT_EQ(game_position.black_material, expected.black_material);
-        EXPECT_EQ(std::memcmp(&engine_settings, &settings, sizeof settings), 0);
+        EXPECT_EQ(std::memcmp(game.position.board, expected.board, 64), 0);
+        EXPECT_EQ(game.position.side_to_move, expected.side_to_move);
+        EXPECT_EQ(game.position.en_passant_file, expected.en_passant_file);
+        EXPECT_EQ(game.position.white_material, expected.white_material);
+        EXPECT_EQ(game.position.black_material, expected.black_material);
+        EXPECT_EQ(std::memcmp(&game.settings, &settings, sizeof settings), 0);
 
         // Continue the game from the position as it was.
-        game_position = expected;
+        game.position = expected;
     }
 }
 
 TEST_F(GameRecordTest, RecordWithoutAMoveNamesTheSideToMove) {
     // After an illegal move word nothing has been played: the side to move stays.
-    game_position.side_to_move = BLACK;
-    write_game_record_for(game_position.side_to_move);
+    game.position.side_to_move = BLACK;
+    write_game_record_for(game.position.side_to_move);
     EXPECT_NE(record().find("\nPlayer = 1\n"), std::string::npos);
-    EXPECT_EQ(game_position.side_to_move, BLACK);
+    EXPECT_EQ(game.position.side_to_move, BLACK);
 }
 
 TEST_F(GameRecordTest, UnwritableRecordIsSkipped) {

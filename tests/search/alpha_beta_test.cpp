@@ -21,53 +21,43 @@ const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk
 const char* const MIDDLEGAME_FEN =
     "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
 
-Move move_from(const std::string& text) {
-    Move move{};
-    move.from_file = static_cast<int8_t>(text[0] - 'a');
-    move.from_rank = static_cast<int8_t>(text[1] - '1');
-    move.to_file   = static_cast<int8_t>(text[2] - 'a');
-    move.to_rank   = static_cast<int8_t>(text[3] - '1');
-    move.promotion = -1;
-    return move;
-}
-
 class SearchTest : public EngineTest {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
-        engine_settings.quiescence = 0;
-        engine_settings.level_mode = LEVEL_DEPTH;
-        time_up                    = -1;
-        node_limit_hit             = -1;
+        search_state.config.quiescence = 0;
+        search_state.config.level_mode = LEVEL_DEPTH;
+        search_state.time_up           = -1;
+        search_state.node_limit_hit    = -1;
     }
 
     Position setup(const std::string& fen) {
         Position pos;
         EXPECT_TRUE(position_from_fen(pos, fen)) << fen;
-        endgame_kings = compute_endgame_kings(pos);
+        search_state.endgame_kings = compute_endgame_kings(pos);
         return pos;
     }
 
     // Plays moves given as text with full bookkeeping, switching the side after each.
     static void play(Position& pos, std::initializer_list<const char*> moves) {
         for (const char* text : moves) {
-            make_move(pos, move_from(text), 0);
+            make_move(pos, move_of(text), 0);
             pos.side_to_move = pos.side_to_move ? 0 : 1;
         }
     }
 
     static int32_t root_search(int depth, const Position& pos) {
-        node_count      = 0;
-        max_ply_reached = 0;
+        search_state.node_count      = 0;
+        search_state.max_ply_reached = 0;
         return search_node(depth, 1, pos, -SCORE_LIMIT, SCORE_LIMIT);
     }
 
     // Score of a move in `root_moves`; fails the test when the move is not there.
     static int32_t root_score(const std::string& text) {
-        const Move wanted = move_from(text);
-        for (int i = 0; i < root_moves.count; ++i) {
-            if (same_move(root_moves.moves[i], wanted)) {
-                return root_moves.moves[i].score;
+        const Move wanted = move_of(text);
+        for (int i = 0; i < search_state.root_moves.count; ++i) {
+            if (same_move(search_state.root_moves.moves[i], wanted)) {
+                return search_state.root_moves.moves[i].score;
             }
         }
         ADD_FAILURE() << text << " not among the root moves";
@@ -81,10 +71,10 @@ class SearchTest : public EngineTest {
     // The root moves carrying `score`, as text.
     static std::set<std::string> root_moves_scoring(int32_t score) {
         std::set<std::string> found;
-        for (int i = 0; i < root_moves.count; ++i) {
-            if (root_moves.moves[i].score == score) {
+        for (int i = 0; i < search_state.root_moves.count; ++i) {
+            if (search_state.root_moves.moves[i].score == score) {
                 char text[6];
-                move_to_text(root_moves.moves[i], text);
+                move_to_text(search_state.root_moves.moves[i], text);
                 found.insert(text);
             }
         }
@@ -96,7 +86,7 @@ TEST_F(SearchTest, MateInOneScoresTheLimitWithAndWithoutQuiescence) {
     const Position pos = setup("6k1/5ppp/8/8/8/8/8/R5K1 w - - 0 1");
     for (int quiescence : {0, 1}) {
         SCOPED_TRACE(quiescence);
-        engine_settings.quiescence = quiescence;
+        search_state.config.quiescence = quiescence;
         EXPECT_EQ(root_search(1, pos), SCORE_LIMIT);
         EXPECT_EQ(root_score("a1a8"), SCORE_LIMIT);
         EXPECT_EQ(count_root_moves_scoring(SCORE_LIMIT), 1);
@@ -121,48 +111,48 @@ TEST_F(SearchTest, RootMovesLeavingTheKingEnPriseAreScoredIllegal) {
 
 TEST_F(SearchTest, PositionWithCapturableKingIsIllegal) {
     EXPECT_EQ(root_search(1, setup("4k3/8/8/8/8/8/8/4R1K1 w - - 0 1")), ILLEGAL_SCORE);
-    engine_settings.quiescence = 1;
+    search_state.config.quiescence = 1;
     EXPECT_EQ(root_search(3, setup("4k3/8/8/8/8/8/8/4R1K1 w - - 0 1")), ILLEGAL_SCORE);
 }
 
 TEST_F(SearchTest, HorizonWithoutQuiescenceEvaluatesEvenInCheck) {
     const Position pos = setup("4k3/8/8/8/8/8/8/r3K3 w - - 0 1");
     ASSERT_EQ(side_to_move_in_check(pos), 1);
-    node_count = 0;
+    search_state.node_count = 0;
     EXPECT_EQ(search_node(0, 2, pos, -SCORE_LIMIT, SCORE_LIMIT), evaluate_position(pos, 2, 1));
-    EXPECT_EQ(node_count, 1);
+    EXPECT_EQ(search_state.node_count, 1);
 
     // With quiescence on the side in check looks one full ply further.
-    engine_settings.quiescence = 1;
-    node_count                 = 0;
+    search_state.config.quiescence = 1;
+    search_state.node_count        = 0;
     search_node(0, 2, pos, -SCORE_LIMIT, SCORE_LIMIT);
-    EXPECT_GT(node_count, 1);
+    EXPECT_GT(search_state.node_count, 1);
 }
 
 TEST_F(SearchTest, QuiescenceStandsPat) {
-    engine_settings.quiescence = 1;
-    engine_settings.emotion    = 0;
+    search_state.config.quiescence = 1;
+    search_state.config.emotion    = 0;
     // No capture and no promotion: exactly the static value.
-    const Position quiet = setup(START_FEN);
-    node_count           = 0;
+    const Position quiet    = setup(START_FEN);
+    search_state.node_count = 0;
     EXPECT_EQ(search_node(0, 2, quiet, -SCORE_LIMIT, SCORE_LIMIT), 9984);
-    EXPECT_EQ(node_count, 1);
+    EXPECT_EQ(search_state.node_count, 1);
 
     // A static value above beta is returned without looking at the capture exd5.
     const Position ahead    = setup("4k3/8/8/3p4/4P3/8/8/Q3K3 w - - 0 1");
     const int32_t stand_pat = evaluate_position(ahead, 2, 0);
     ASSERT_GT(stand_pat, 0);
-    node_count = 0;
+    search_state.node_count = 0;
     EXPECT_EQ(search_node(0, 2, ahead, -SCORE_LIMIT, 0), stand_pat);
-    EXPECT_EQ(node_count, 1);
+    EXPECT_EQ(search_state.node_count, 1);
     // Within the window the capture is searched and wins a pawn.
-    node_count = 0;
+    search_state.node_count = 0;
     EXPECT_GT(search_node(0, 2, ahead, -SCORE_LIMIT, SCORE_LIMIT), stand_pat);
-    EXPECT_GT(node_count, 1);
+    EXPECT_GT(search_state.node_count, 1);
 }
 
 TEST_F(SearchTest, CaptureNodeWithOnlyIllegalCapturesReturnsItsStandPat) {
-    engine_settings.quiescence = 1;
+    search_state.config.quiescence = 1;
     // The knight's only capture, Nxc3, would uncover the rook's attack on e1.
     const Position pos      = setup("4r2k/8/8/8/8/2p5/4N3/4K3 w - - 0 1");
     const int32_t stand_pat = evaluate_position(pos, 2, 0);
@@ -191,93 +181,94 @@ TEST_F(SearchTest, MovesCompletingADrawScoreZeroUnlessIllegal) {
 }
 
 TEST_F(SearchTest, NodesBeyondTheLastPlyAreEvaluated) {
-    const Position pos  = setup(START_FEN);
-    node_count          = 0;
-    max_ply_reached     = 0;
-    const int32_t score = search_node(3, MAX_PLY, pos, -SCORE_LIMIT, SCORE_LIMIT);
-    EXPECT_EQ(max_ply_reached, MAX_PLY);
-    EXPECT_EQ(node_count, 21);  // the node at ply 128 and its 20 children, evaluated at once
+    const Position pos           = setup(START_FEN);
+    search_state.node_count      = 0;
+    search_state.max_ply_reached = 0;
+    const int32_t score          = search_node(3, MAX_PLY, pos, -SCORE_LIMIT, SCORE_LIMIT);
+    EXPECT_EQ(search_state.max_ply_reached, MAX_PLY);
+    EXPECT_EQ(search_state.node_count,
+              21);  // the node at ply 128 and its 20 children, evaluated at once
     EXPECT_GT(score, -SCORE_LIMIT);
 }
 
 TEST_F(SearchTest, NodeBudgetFiresOnTheNodePastTheLimit) {
-    const Position pos         = setup(MIDDLEGAME_FEN);
-    engine_settings.level_mode = LEVEL_NODES;
-    const int32_t full         = root_search(3, pos);
-    const int64_t total        = node_count;
+    const Position pos             = setup(MIDDLEGAME_FEN);
+    search_state.config.level_mode = LEVEL_NODES;
+    const int32_t full             = root_search(3, pos);
+    const int64_t total            = search_state.node_count;
     ASSERT_GT(total, 100);
 
     // Armed, with the limit at the total: the last node does not pass it.
     std::memset(static_cast<void*>(hash_table.entries), 0xFF,
                 hash_table.entry_count * sizeof(Move));
-    std::memset(ply_best_moves, 0, sizeof ply_best_moves);
-    node_limit_hit             = 0;
-    engine_settings.node_limit = static_cast<int32_t>(total);
+    std::memset(search_state.ply_best_moves, 0, sizeof search_state.ply_best_moves);
+    search_state.node_limit_hit    = 0;
+    search_state.config.node_limit = static_cast<int32_t>(total);
     EXPECT_EQ(root_search(3, pos), full);
-    EXPECT_EQ(node_limit_hit, 0);
-    EXPECT_EQ(node_count, total);
+    EXPECT_EQ(search_state.node_limit_hit, 0);
+    EXPECT_EQ(search_state.node_count, total);
 
     // One less: the very last node passes the limit, fires and returns at once.
     std::memset(static_cast<void*>(hash_table.entries), 0xFF,
                 hash_table.entry_count * sizeof(Move));
-    std::memset(ply_best_moves, 0, sizeof ply_best_moves);
-    engine_settings.node_limit = static_cast<int32_t>(total - 1);
+    std::memset(search_state.ply_best_moves, 0, sizeof search_state.ply_best_moves);
+    search_state.config.node_limit = static_cast<int32_t>(total - 1);
     root_search(3, pos);
-    EXPECT_EQ(node_limit_hit, 1);
-    EXPECT_EQ(node_count, total);
+    EXPECT_EQ(search_state.node_limit_hit, 1);
+    EXPECT_EQ(search_state.node_count, total);
 
     // A small limit: every node after the one that fired returns at once.
-    engine_settings.node_limit = 10;
-    node_limit_hit             = 0;
+    search_state.config.node_limit = 10;
+    search_state.node_limit_hit    = 0;
     EXPECT_EQ(root_search(3, pos), 0);
-    EXPECT_EQ(node_limit_hit, 1);
-    EXPECT_LT(node_count, total);
+    EXPECT_EQ(search_state.node_limit_hit, 1);
+    EXPECT_LT(search_state.node_count, total);
 
     // Disarmed, or outside nodes mode, the same limit has no effect.
     for (int mode : {LEVEL_NODES, LEVEL_TIME}) {
-        engine_settings.level_mode = mode;
-        node_limit_hit             = mode == LEVEL_NODES ? -1 : 0;
-        const int before           = node_limit_hit;
+        search_state.config.level_mode = mode;
+        search_state.node_limit_hit    = mode == LEVEL_NODES ? -1 : 0;
+        const int before               = search_state.node_limit_hit;
         root_search(3, pos);
-        EXPECT_EQ(node_limit_hit, before);
-        EXPECT_GT(node_count, 10);
+        EXPECT_EQ(search_state.node_limit_hit, before);
+        EXPECT_GT(search_state.node_count, 10);
     }
 }
 
 TEST_F(SearchTest, ClockIsReadOnlyWhenArmed) {
-    const Position pos = setup(MIDDLEGAME_FEN);
-    search_start_clock = 0;
-    time_budget        = 0;  // already spent
-    time_up            = -1;
+    const Position pos              = setup(MIDDLEGAME_FEN);
+    search_state.search_start_clock = 0;
+    search_state.time_budget        = 0;  // already spent
+    search_state.time_up            = -1;
     root_search(3, pos);
-    EXPECT_EQ(time_up, -1);
-    ASSERT_GT(node_count, 2048);
+    EXPECT_EQ(search_state.time_up, -1);
+    ASSERT_GT(search_state.node_count, 2048);
 
     // Armed: fires at node 1024, the first time the clock is read.
-    time_up = 0;
+    search_state.time_up = 0;
     root_search(3, pos);
-    EXPECT_EQ(time_up, 1);
+    EXPECT_EQ(search_state.time_up, 1);
 
     // A negative budget compares as a huge unsigned one and never fires.
-    time_up     = 0;
-    time_budget = -1;
+    search_state.time_up     = 0;
+    search_state.time_budget = -1;
     root_search(3, pos);
-    EXPECT_EQ(time_up, 0);
+    EXPECT_EQ(search_state.time_up, 0);
 }
 
 TEST_F(SearchTest, TableEntriesOfDepth255AreNeverReplaced) {
     const Position pos = setup(START_FEN);
     Move* entry        = hash_entry(pos);
     ASSERT_NE(entry, nullptr);
-    Move book  = move_from("g1f3");
+    Move book  = move_of("g1f3");
     book.depth = 255;
     *entry     = book;
     root_search(3, pos);
     EXPECT_TRUE(same_move(*entry, book));
     EXPECT_EQ(entry->depth, 255);
     // The stored move was tried first at the root: it collected the table's bonus.
-    EXPECT_TRUE(same_move(root_moves.moves[0], book));
-    EXPECT_EQ(root_moves.moves[0].order_key, 20);
+    EXPECT_TRUE(same_move(search_state.root_moves.moves[0], book));
+    EXPECT_EQ(search_state.root_moves.moves[0].order_key, 20);
 }
 
 TEST_F(SearchTest, RootEntryHoldsTheBestMoveAtTheIterationDepth) {
@@ -286,7 +277,7 @@ TEST_F(SearchTest, RootEntryHoldsTheBestMoveAtTheIterationDepth) {
     const Move* entry = hash_entry(pos);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->depth, 3);
-    EXPECT_TRUE(same_move(*entry, ply_best_moves[1]));
+    EXPECT_TRUE(same_move(*entry, search_state.ply_best_moves[1]));
 }
 
 TEST_F(SearchTest, WithoutTableTheResultAndTiedBestMovesStayTheSame) {
@@ -299,29 +290,29 @@ TEST_F(SearchTest, WithoutTableTheResultAndTiedBestMovesStayTheSame) {
         const std::set<std::string> best_with = root_moves_scoring(with_table);
 
         allocate_hash_table(hash_table, 0);
-        std::memset(ply_best_moves, 0, sizeof ply_best_moves);
+        std::memset(search_state.ply_best_moves, 0, sizeof search_state.ply_best_moves);
         EXPECT_EQ(root_search(3, pos), with_table);
         EXPECT_EQ(root_moves_scoring(with_table), best_with);
         EXPECT_FALSE(best_with.empty());
         allocate_hash_table(hash_table, DEFAULT_HASH_ENTRIES);
-        std::memset(ply_best_moves, 0, sizeof ply_best_moves);
+        std::memset(search_state.ply_best_moves, 0, sizeof search_state.ply_best_moves);
     }
 }
 
 TEST_F(SearchTest, StoreKeepsDeeperEntriesAndBonusMarksOneMove) {
     const Position pos = setup(START_FEN);
     Move* entry        = hash_entry(pos);
-    Move stored        = move_from("e2e4");
+    Move stored        = move_of("e2e4");
     stored.depth       = 5;
     hash_store(pos, stored);
     EXPECT_TRUE(same_move(*entry, stored));
 
-    Move shallower  = move_from("d2d4");
+    Move shallower  = move_of("d2d4");
     shallower.depth = 4;
     hash_store(pos, shallower);
     EXPECT_TRUE(same_move(*entry, stored));
 
-    Move equal  = move_from("c2c4");
+    Move equal  = move_of("c2c4");
     equal.depth = 5;
     equal.score = 77;
     hash_store(pos, equal);
@@ -335,9 +326,9 @@ TEST_F(SearchTest, StoreKeepsDeeperEntriesAndBonusMarksOneMove) {
     // The bonus goes to the first matching move only; an empty entry matches nothing.
     MoveList list{};
     list.count    = 3;
-    list.moves[0] = move_from("c2c3");
-    list.moves[1] = move_from("c2c4");
-    list.moves[2] = move_from("c2c4");
+    list.moves[0] = move_of("c2c3");
+    list.moves[1] = move_of("c2c4");
+    list.moves[2] = move_of("c2c4");
     hash_bonus(pos, list);
     EXPECT_EQ(list.moves[0].order_key, 0);
     EXPECT_EQ(list.moves[1].order_key, 20);
@@ -357,10 +348,10 @@ TEST_F(SearchTest, StoreKeepsDeeperEntriesAndBonusMarksOneMove) {
 
 TEST_F(SearchTest, PlyBonusUsesTheEntryOfItsPly) {
     MoveList list{};
-    list.count        = 2;
-    list.moves[0]     = move_from("e2e4");
-    list.moves[1]     = move_from("d2d4");
-    ply_best_moves[3] = move_from("d2d4");
+    list.count                     = 2;
+    list.moves[0]                  = move_of("e2e4");
+    list.moves[1]                  = move_of("d2d4");
+    search_state.ply_best_moves[3] = move_of("d2d4");
     ply_bonus(list, 2);
     EXPECT_EQ(list.moves[1].order_key, 0);
     ply_bonus(list, 3);
@@ -369,7 +360,7 @@ TEST_F(SearchTest, PlyBonusUsesTheEntryOfItsPly) {
     // The zeroed entry (a1 to a1) matches no move.
     MoveList a1{};
     a1.count    = 1;
-    a1.moves[0] = move_from("a1a2");
+    a1.moves[0] = move_of("a1a2");
     ply_bonus(a1, 4);
     EXPECT_EQ(a1.moves[0].order_key, 0);
 }

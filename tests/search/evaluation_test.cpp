@@ -15,7 +15,7 @@ class EvaluationTest : public EngineTest {
     Position setup(const std::string& fen) {
         Position pos;
         EXPECT_TRUE(position_from_fen(pos, fen)) << fen;
-        endgame_kings = compute_endgame_kings(pos);
+        search_state.endgame_kings = compute_endgame_kings(pos);
         return pos;
     }
     int32_t score(const Position& pos, int ply) {
@@ -41,15 +41,15 @@ TEST_F(EvaluationTest, StartPositionUnderEachEmotionAndPly) {
     const Position pos = setup(START_FEN);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "emotion " << c.emotion << " ply " << c.ply);
-        engine_settings.emotion = c.emotion;
+        search_state.config.emotion = c.emotion;
         EXPECT_EQ(score(pos, c.ply), c.expected);
     }
 }
 
 TEST_F(EvaluationTest, AfterKingPawnOpeningBlackSeesTheCentrePawn) {
     // Pw = 44 (the e4 pawn scores 8), Pb = 36, g = -8 for Black, mixed style: t = +78.
-    engine_settings.emotion = 3;
-    const Position pos      = setup("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
+    search_state.config.emotion = 3;
+    const Position pos = setup("rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1");
     EXPECT_EQ(score(pos, 2), -252160);
     // White to move in the same position sees the mirror value with the ply correction.
     Position white     = pos;
@@ -79,13 +79,13 @@ TEST_F(EvaluationTest, CheckmateScoresByPlyAndStalemateIsZero) {
 }
 
 TEST_F(EvaluationTest, EndgameKingTableReplacesTheKingTables) {
-    engine_settings.emotion = 1;
+    search_state.config.emotion = 1;
     // Black has a bare knight: both kings use the endgame table (d4 scores 7, h8 scores 0).
     const Position pos = setup("n6k/8/8/8/3K4/8/8/8 w - - 0 1");
-    ASSERT_EQ(endgame_kings, 1);
+    ASSERT_EQ(search_state.endgame_kings, 1);
     EXPECT_EQ(score(pos, 2), (512 * -3 + 7 - 4) * 256 * 128);
     // The middlegame tables score the white king on d4 as 0 and the black king on h8 as 4.
-    endgame_kings = 0;
+    search_state.endgame_kings = 0;
     EXPECT_EQ(score(pos, 2), (512 * -3 + 0 - 4 - 4) * 256 * 128);
     // A king in the corner scores 0 in the endgame table.
     const Position corner = setup("n6k/8/8/8/8/8/8/K7 w - - 0 1");
@@ -93,9 +93,9 @@ TEST_F(EvaluationTest, EndgameKingTableReplacesTheKingTables) {
 }
 
 TEST_F(EvaluationTest, BishopsScoreTenAnywhereAndHeavyPiecesNothing) {
-    engine_settings.emotion  = 1;
-    const Position reference = setup("4k3/8/8/8/8/8/8/B3K3 w - - 0 1");
-    const int32_t expected   = (512 * 3 + 10 + 4 - 4) * 256 * 128;
+    search_state.config.emotion = 1;
+    const Position reference    = setup("4k3/8/8/8/8/8/8/B3K3 w - - 0 1");
+    const int32_t expected      = (512 * 3 + 10 + 4 - 4) * 256 * 128;
     EXPECT_EQ(score(reference, 2), expected);
     for (const char* fen : {"4k3/8/8/8/8/8/8/4K2B w - - 0 1", "4k3/8/8/8/8/2B5/8/4K3 w - - 0 1",
                             "4k3/8/8/8/3B4/8/8/4K3 w - - 0 1", "4k3/8/7B/8/8/8/8/4K3 w - - 0 1",
@@ -115,17 +115,17 @@ TEST_F(EvaluationTest, BishopsScoreTenAnywhereAndHeavyPiecesNothing) {
 
 TEST_F(EvaluationTest, MixedStyleFollowsTheSignOfTheBaseValue) {
     // White is a knight ahead: exchanges are preferred (t = -T), Black behind keeps pieces.
-    engine_settings.emotion = 3;
-    const Position white    = setup("4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 w - - 0 1");
+    search_state.config.emotion = 3;
+    const Position white        = setup("4k3/pppppppp/8/8/8/8/PPPPPPPP/1N2K3 w - - 0 1");
     const int g     = 512 * 3 + 6 + 4 - 4;  // knight b1 6; kings 4 each; pawns on their rank 0
     const int total = 11 + 8;
     EXPECT_EQ(score(white, 2), (256 * g - total) * 128);
     Position black     = white;
     black.side_to_move = BLACK;
     EXPECT_EQ(score(black, 3), (256 * -g + total) * 128 + 3 - 2);
-    engine_settings.emotion = 0;
+    search_state.config.emotion = 0;
     EXPECT_EQ(score(black, 3), (256 * -g + total) * 128 + 3 - 2);
-    engine_settings.emotion = 2;
+    search_state.config.emotion = 2;
     EXPECT_EQ(score(white, 1), (256 * g - total) * 128 + 2 - 1);
 }
 

@@ -1,9 +1,9 @@
 #include "support/test_support.h"
 
-#include "frontend/command_interpreter.h"
-#include "frontend/fen_setup.h"
-#include "frontend/input_reader.h"
+#include "board/setup.h"
 #include "process_state.h"
+#include "session/command_interpreter.h"
+#include "session/input_reader.h"
 
 #include <climits>
 #include <cstdlib>
@@ -39,13 +39,24 @@ bool position_from_fen(Position& pos, const std::string& fen) {
     if (!(in >> placement >> side >> castling >> en_passant)) {
         return false;
     }
-    set_initial_position(pos);
-    parse_fen_placement(pos, placement.c_str());
-    pos.side_to_move = side == "b" ? 1 : 0;
-    parse_fen_castling(pos, castling.c_str());
-    pos.en_passant_file = parse_fen_en_passant(en_passant.c_str());
-    start_history(pos);
+    setup_from_fen(fen, pos);
     return true;
+}
+
+Position from_fen(const std::string& fen) {
+    Position pos;
+    EXPECT_TRUE(position_from_fen(pos, fen)) << fen;
+    return pos;
+}
+
+Move move_of(const std::string& text) {
+    Move move{};
+    move.from_file = static_cast<int8_t>(text[0] - 'a');
+    move.from_rank = static_cast<int8_t>(text[1] - '1');
+    move.to_file   = static_cast<int8_t>(text[2] - 'a');
+    move.to_rank   = static_cast<int8_t>(text[3] - '1');
+    move.promotion = text.size() > 4 ? promotion_type_of(text[4]) : NO_PROMOTION;
+    return move;
 }
 
 std::string read_text_file(const std::string& path) {
@@ -82,17 +93,6 @@ std::string capture_with_stream(const std::string& input,
 }
 
 std::string run_commands(const std::string& input) {
-    return capture_with_stream(input, [](std::FILE* stream) {
-        char word[COMMAND_WORD_CHARS + 1];
-        for (;;) {
-            std::memset(word, 0, sizeof word);
-            if (read_word(stream, word, COMMAND_WORD_CHARS) != 0) {
-                return;
-            }
-            interpret_command(stream, word);
-            if (std::strcmp(word, "quit") == 0) {
-                return;
-            }
-        }
-    });
+    return capture_with_stream(
+        input, [](std::FILE* stream) { run_command_lines(file_line_source(stream), true); });
 }

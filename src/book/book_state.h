@@ -1,0 +1,22 @@
+// The book's state, one record for the process: the two tables of master games, the range
+// of games matching the game so far for each colour, and the flags that say how far the
+// game still follows the book. Written by the book layer and by the session's commands.
+#pragma once
+
+#include "book/book_types.h"
+
+#include <cstdint>
+
+struct BookState {
+    BookTable tables[2];  // games by colour of their last move: 0 white, 1 black
+    BookRange ranges[2];  // matching games per colour
+    int32_t out_of_book;  // the book is not consulted in this game (0 or 1)
+    int32_t stale;        // the ranges may lag behind the move text
+    int32_t forced;       // "force" entered and no "go" since
+    int32_t loaded;       // the tables have been built
+};
+
+extern BookState book_state;
+
+// Empty tables, empty ranges, every flag 0.
+void reset_book_state();

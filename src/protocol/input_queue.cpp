@@ -1,0 +1,363 @@
+// The reading thread of the protocol input: line splitting, the rules for lines that arrive
+// during a search, and a shutdown that can wake a thread waiting for input.
+#include "protocol/input_queue.h"
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+// clang-format off
+constexpr std::array<WordAction, 3> UCI_WORDS{{
+    {"stop",    LineAction::STOP_AND_DROP},
+    {"quit",    LineAction::STOP_AND_QUEUE},
+    {"isready", LineAction::ANSWER_READYOK},
+}};
+
+constexpr std::array<WordAction, 12> XBOARD_MOVE_WORDS{{
+    {"?",        LineAction::STOP_AND_DROP},
+    {"quit",     LineAction::STOP_AND_QUEUE},
+    {"new",      LineAction::STOP_AND_QUEUE},
+    {"force",    LineAction::STOP_AND_QUEUE},
+    {"result",   LineAction::STOP_AND_QUEUE},
+    {"edit",     LineAction::STOP_AND_QUEUE},
+    {"setboard", LineAction::STOP_AND_QUEUE},
+    {"undo",     LineAction::STOP_AND_QUEUE},
+    {"remove",   LineAction::STOP_AND_QUEUE},
+    {"analyze",  LineAction::STOP_AND_QUEUE},
+    {"exit",     LineAction::STOP_AND_QUEUE},
+    {"playother", LineAction::STOP_AND_QUEUE},
+}};
+
+constexpr std::array<WordAction, 2> XBOARD_ANALYSIS_WORDS{{
+    {".", LineAction::STATUS_AND_DROP},
+    {"?", LineAction::DROP},
+}};
+// clang-format on
+
+constexpr SearchInputRules UCI_RULES{UCI_WORDS, LineAction::QUEUE};
+constexpr SearchInputRules XBOARD_MOVE_RULES{XBOARD_MOVE_WORDS, LineAction::QUEUE, true};
+constexpr SearchInputRules XBOARD_ANALYSIS_RULES{XBOARD_ANALYSIS_WORDS, LineAction::STOP_AND_QUEUE};
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
+}
+
+std::string_view first_word(std::string_view line) {
+    std::size_t start = 0;
+    while (start < line.size() && is_blank(line[start])) {
+        ++start;
+    }
+    std::size_t end = start;
+    while (end < line.size() && !is_blank(line[end])) {
+        ++end;
+    }
+    return line.substr(start, end - start);
+}
+
+// Longest wait at the start of a search for the reading thread to take in what was written
+// ahead; only a writer still in mid-flood makes it run out.
+constexpr auto READ_AHEAD_PATIENCE = std::chrono::milliseconds(500);
+
+bool is_queued(LineAction action) {
+    return action == LineAction::QUEUE || action == LineAction::STOP_AND_QUEUE;
+}
+
+}  // namespace
+
+void OutputChannel::write_line(std::string_view text) {
+    std::string whole(text);
+    whole.push_back('\n');
+    std::lock_guard<std::mutex> hold(mutex_);
+    std::fwrite(whole.data(), 1, whole.size(), out_);
+    std::fflush(out_);
+}
+
+const SearchInputRules& uci_search_rules() {
+    return UCI_RULES;
+}
+const SearchInputRules& xboard_move_search_rules() {
+    return XBOARD_MOVE_RULES;
+}
+const SearchInputRules& xboard_analysis_rules() {
+    return XBOARD_ANALYSIS_RULES;
+}
+
+LineAction classify_line(const SearchInputRules& rules, std::string_view line) {
+    const std::string_view word = first_word(line);
+    if (word.empty()) {
+        return LineAction::QUEUE;
+    }
+    for (const WordAction& entry : rules.words) {
+        if (entry.word == word) {
+            return entry.action;
+        }
+    }
+    return rules.other_lines;
+}
+
+// Everything the reading thread touches. Shared, so that a thread detached at shutdown still
+// owns what it reads; the caller's channel and flags are reached only under `mutex` and only
+// until `shutting_down` is set.
+struct InputQueueState {
+    std::FILE* in;
+    OutputChannel* out;
+    std::atomic<bool>* stop_flag;
+    std::atomic<bool>* status_request;
+    LineSplitting splitting;
+
+    std::mutex mutex;
+    std::condition_variable ready;
+    std::condition_variable reader_idle_changed;
+    std::deque<std::string> lines;
+    std::size_t queued_chars       = 0;
+    const SearchInputRules* rules  = nullptr;  // set while a search runs
+    bool input_ended               = false;
+    bool shutting_down             = false;  // under `mutex`
+    bool reader_idle               = false;  // everything written so far is queued
+    std::atomic<bool> stop_reading = false;
+    int wake_pipe[2]               = {-1, -1};
+    int saved_flags                = -1;  // descriptor flags to restore, -1 when untouched
+
+    ~InputQueueState() {
+        for (int end : wake_pipe) {
+            if (end >= 0) {
+                close(end);
+            }
+        }
+    }
+
+    // Acts on a line's action; returns whether the line stays queued. `mutex` held.
+    bool apply_rule(LineAction action) {
+        switch (action) {
+        case LineAction::STOP_AND_QUEUE:
+        case LineAction::STOP_AND_DROP:
+            *stop_flag = true;
+            break;
+        case LineAction::ANSWER_READYOK:
+            out->write_line("readyok");
+            break;
+        case LineAction::STATUS_AND_DROP:
+            if (status_request != nullptr) {
+                *status_request = true;
+            }
+            break;
+        case LineAction::QUEUE:
+        case LineAction::DROP:
+            break;
+        }
+        return is_queued(action);
+    }
+};
+
+namespace {
+
+void deliver(InputQueueState& state, std::string& line) {
+    std::lock_guard<std::mutex> hold(state.mutex);
+    if (!state.shutting_down) {
+        const bool keep =
+            state.rules == nullptr || state.apply_rule(classify_line(*state.rules, line));
+        if (keep && state.queued_chars + line.size() <= MAX_QUEUED_CHARS) {
+            state.queued_chars += line.size();
+            state.lines.push_back(std::move(line));
+            state.ready.notify_one();
+        }
+    }
+    line.clear();
+}
+
+void finish_input(InputQueueState& state) {
+    std::lock_guard<std::mutex> hold(state.mutex);
+    state.input_ended = true;
+    if (state.rules != nullptr && !state.rules->read_ahead_waits && !state.shutting_down) {
+        *state.stop_flag = true;  // nobody is left to say stop
+    }
+    state.ready.notify_all();
+}
+
+bool poll_input(InputQueueState& state) {
+    pollfd watched[2] = {{fileno(state.in), POLLIN, 0}, {state.wake_pipe[0], POLLIN, 0}};
+    for (;;) {
+        if (state.stop_reading) {
+            return false;
+        }
+        const int ready = poll(watched, 2, -1);
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        return ready > 0 && watched[1].revents == 0;
+    }
+}
+
+void set_reader_idle(InputQueueState& state, bool idle) {
+    std::lock_guard<std::mutex> hold(state.mutex);
+    state.reader_idle = idle;
+    state.reader_idle_changed.notify_all();
+}
+
+// Waits until the descriptor has something to read or shutdown wakes us; false on wake.
+// Meanwhile the reader counts as idle: every line written so far has been delivered.
+bool wait_for_input(InputQueueState& state) {
+    set_reader_idle(state, true);
+    const bool woken_for_input = poll_input(state);
+    set_reader_idle(state, false);
+    return woken_for_input;
+}
+
+// Reads one character; EOF at the end of the input or when woken for shutdown.
+int read_char(InputQueueState& state) {
+    for (;;) {
+        errno       = 0;
+        const int c = std::getc(state.in);
+        if (c != EOF) {
+            return c;
+        }
+        const int error        = errno;
+        const bool would_block = error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
+        if (!std::ferror(state.in) || !would_block) {
+            return EOF;
+        }
+        std::clearerr(state.in);
+        if (!wait_for_input(state)) {
+            return EOF;
+        }
+    }
+}
+
+void read_loop(const std::shared_ptr<InputQueueState>& shared) {
+    InputQueueState& state = *shared;
+    std::string line;
+    bool after_return = false;  // a "\n" right after "\r" ends nothing more
+    while (!state.stop_reading) {
+        const int c = read_char(state);
+        if (c == EOF) {
+            break;
+        }
+        const bool any_end = state.splitting == LineSplitting::ANY_LINE_END;
+        if (c == '\n' || (c == '\r' && any_end)) {
+            if (!(c == '\n' && after_return)) {
+                deliver(state, line);
+            }
+            after_return = c == '\r';
+            continue;
+        }
+        after_return = false;
+        if (line.size() < MAX_LINE_CHARS) {  // the rest of a longer line is dropped
+            line.push_back(c == '\0' && any_end ? ' ' : static_cast<char>(c));
+        }
+    }
+    if (!line.empty()) {
+        deliver(state, line);  // a last line without its line end still counts
+    }
+    finish_input(state);
+}
+
+}  // namespace
+
+InputQueue::InputQueue(std::FILE* in, OutputChannel& out, std::atomic<bool>& stop_flag,
+                       std::atomic<bool>* status_request, LineSplitting splitting)
+    : state_(std::make_shared<InputQueueState>()) {
+    state_->splitting      = splitting;
+    state_->in             = in;
+    state_->out            = &out;
+    state_->stop_flag      = &stop_flag;
+    state_->status_request = status_request;
+    const int fd           = fileno(in);
+    // A terminal stays blocking on purpose: it usually shares its open file with standard
+    // output, which must not turn non-blocking.
+    if (fd >= 0 && !isatty(fd) && pipe(state_->wake_pipe) == 0) {
+        const int flags = fcntl(fd, F_GETFL);
+        if (flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) {
+            state_->saved_flags = flags;
+        }
+    }
+    reader_ = std::thread([shared = state_] { read_loop(shared); });
+}
+
+InputQueue::~InputQueue() {
+    shutdown();
+}
+
+void InputQueue::shutdown() {
+    bool ended = false;
+    {
+        std::lock_guard<std::mutex> hold(state_->mutex);
+        state_->shutting_down = true;
+        ended                 = state_->input_ended;
+    }
+    state_->stop_reading = true;
+    if (state_->wake_pipe[1] >= 0) {
+        const char byte                     = 0;
+        [[maybe_unused]] const auto written = write(state_->wake_pipe[1], &byte, 1);
+    }
+    if (reader_.joinable()) {
+        if (state_->saved_flags >= 0 || ended) {
+            reader_.join();
+        } else {
+            reader_.detach();  // blocked in a terminal read that nothing can wake
+        }
+    }
+    std::lock_guard<std::mutex> hold(state_->mutex);
+    if (state_->saved_flags >= 0) {
+        fcntl(fileno(state_->in), F_SETFL, state_->saved_flags);
+        state_->saved_flags = -1;
+    }
+    state_->input_ended = true;
+    state_->ready.notify_all();
+}
+
+bool InputQueue::next_line(std::string& line) {
+    std::unique_lock<std::mutex> hold(state_->mutex);
+    state_->ready.wait(hold, [this] { return !state_->lines.empty() || state_->input_ended; });
+    if (state_->lines.empty()) {
+        return false;
+    }
+    line = std::move(state_->lines.front());
+    state_->lines.pop_front();
+    state_->queued_chars -= line.size();
+    return true;
+}
+
+std::size_t InputQueue::waiting_lines() {
+    std::lock_guard<std::mutex> hold(state_->mutex);
+    return state_->lines.size();
+}
+
+void InputQueue::begin_search(const SearchInputRules& rules) {
+    std::unique_lock<std::mutex> hold(state_->mutex);
+    if (rules.read_ahead_waits) {
+        // A terminal's reader blocks in its read and is never seen idle: nothing to wait for.
+        if (state_->saved_flags >= 0) {
+            state_->reader_idle_changed.wait_for(hold, READ_AHEAD_PATIENCE, [this] {
+                return state_->reader_idle || state_->input_ended;
+            });
+        }
+        state_->rules = &rules;
+        return;
+    }
+    state_->rules = &rules;
+    // Lines already waiting arrived after the command that started this search.
+    std::deque<std::string> kept;
+    for (std::string& line : state_->lines) {
+        if (state_->apply_rule(classify_line(rules, line))) {
+            kept.push_back(std::move(line));
+        } else {
+            state_->queued_chars -= line.size();
+        }
+    }
+    state_->lines.swap(kept);
+    if (state_->input_ended) {
+        *state_->stop_flag = true;
+    }
+}
+
+void InputQueue::end_search() {
+    std::lock_guard<std::mutex> hold(state_->mutex);
+    state_->rules = nullptr;
+}

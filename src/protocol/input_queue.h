@@ -1,0 +1,128 @@
+// Protocol input read on a thread of its own: whole lines are queued for the command loop,
+// and while a search runs the few lines that cannot wait (stop, move now, isready, quit) are
+// acted on at once by the reading thread. Output that may come from both threads goes
+// through one OutputChannel so that lines never interleave.
+#pragma once
+
+#include "core/line_limits.h"
+
+#include <atomic>
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <string_view>
+#include <thread>
+
+// Most characters waiting in the queue; a flood beyond it loses lines, never memory.
+constexpr std::size_t MAX_QUEUED_CHARS = 4 * 1024 * 1024;
+
+// Writes whole lines to one stream under one mutex. Every writer of protocol output (the
+// command loop, the search's reports, the reading thread's readyok) uses the same channel.
+// The reading thread takes this mutex while holding its queue's, so never call an InputQueue
+// member while holding mutex().
+class OutputChannel {
+  public:
+    explicit OutputChannel(std::FILE* out) : out_(out) {}
+    // Writes `text` and a line end in one call, then flushes; safe from any thread.
+    void write_line(std::string_view text);
+    // For writers that print with several calls: hold this while doing so.
+    std::mutex& mutex() { return mutex_; }
+
+  private:
+    std::FILE* out_;
+    std::mutex mutex_;
+};
+
+struct InputQueueState;
+
+// What the reading thread does with a line that arrives while a search runs.
+enum class LineAction {
+    QUEUE,            // kept for the command loop, the search goes on
+    STOP_AND_QUEUE,   // ends the search; the command loop acts on it afterwards
+    STOP_AND_DROP,    // ends the search and needs nothing more
+    ANSWER_READYOK,   // answered "readyok" at once, not queued
+    STATUS_AND_DROP,  // raises the status request (the search prints a status line)
+    DROP,             // ignored
+};
+
+struct WordAction {
+    std::string_view word;  // the line's first word
+    LineAction action;
+};
+
+// The handling of lines during one kind of search: by first word, else `other_lines`.
+// With `read_ahead_waits`, lines that had already arrived when the search began, and the end
+// of the input, are left to the command loop: a script written ahead in one go (a file, a
+// pipe filled at once) then plays out exactly as it would line by line, and only lines that
+// arrive while the search runs act on it.
+struct SearchInputRules {
+    std::span<const WordAction> words;
+    LineAction other_lines;
+    bool read_ahead_waits = false;
+};
+
+// UCI during "go": stop ends it, quit ends it and is queued, isready is answered at once.
+const SearchInputRules& uci_search_rules();
+// XBoard while the engine thinks about its own move: "?" moves now; quit, new, force,
+// result and the commands that change the game end the search and are queued; the rest
+// (ping included, answered once the move is made) waits. Read-ahead waits (see above).
+const SearchInputRules& xboard_move_search_rules();
+// XBoard analysis: "." asks for a status line and is otherwise ignored, "?" is ignored;
+// every other line (a move, undo, new, setboard, exit, quit, ping ...) ends the current
+// analysis search so that the loop can act on it and, unless told to leave, analyse again.
+const SearchInputRules& xboard_analysis_rules();
+
+// The action for `line` under `rules` (its first word compared exactly; blank lines queue).
+LineAction classify_line(const SearchInputRules& rules, std::string_view line);
+
+// How the reading thread cuts its input into lines.
+enum class LineSplitting {
+    ANY_LINE_END,  // "\n", "\r\n" or "\r" end a line; NUL bytes become blanks
+    NEWLINE_ONLY,  // only "\n" ends a line and every other byte stays as it came (a "\r"
+                   // before it included), exactly as the command loop's own reader has it
+};
+
+// Reads lines from `in` on a thread started by the constructor until the end of the input or
+// shutdown(). Lines end as `splitting` says; lines longer than MAX_LINE_CHARS are cut. The end of
+// the input also stops a running search, so a front end that goes away never leaves the engine
+// searching. `in` must not be read by anyone else while the queue exists; unless it is a terminal,
+// its descriptor is made non-blocking for that time (restored by shutdown) so that shutdown can
+// wake the thread and join it.
+class InputQueue {
+  public:
+    InputQueue(std::FILE* in, OutputChannel& out, std::atomic<bool>& stop_flag,
+               std::atomic<bool>* status_request = nullptr,
+               LineSplitting splitting           = LineSplitting::ANY_LINE_END);
+    ~InputQueue();
+    InputQueue(const InputQueue&)            = delete;
+    InputQueue& operator=(const InputQueue&) = delete;
+
+    // Blocks until a line is there and moves it into `line`; false once the input has ended
+    // and every line has been taken (or after shutdown).
+    bool next_line(std::string& line);
+
+    // How many lines wait to be taken; never blocks.
+    std::size_t waiting_lines();
+
+    // From now on lines are handled by `rules`, and so are the lines already waiting (they
+    // arrived after the command that starts the search), unless the rules let read-ahead
+    // wait: then the reading thread is first given a moment to take in everything already
+    // written, and none of it counts as arriving during the search. Clear the stop flag
+    // before calling.
+    void begin_search(const SearchInputRules& rules);
+    // Lines are only queued again.
+    void end_search();
+
+    // Ends the reading thread and joins it. On a terminal, where a blocked read cannot be
+    // woken, a thread still reading is detached instead; it touches nothing of the caller's
+    // (output channel, flags) once shutdown has returned. Further next_line calls return the
+    // lines still queued, then false. Called by the destructor.
+    void shutdown();
+
+  private:
+    std::shared_ptr<InputQueueState> state_;  // shared with the reading thread
+    std::thread reader_;
+};

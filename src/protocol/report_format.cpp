@@ -1,0 +1,85 @@
+// The iteration report on the wire: score conversion from the search's units and mate
+// distances, and the UCI and XBoard line formats.
+#include "protocol/report_format.h"
+
+#include "search/evaluation.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace {
+
+std::string joined_pv(const std::vector<std::string>& pv) {
+    std::string text;
+    for (const std::string& move : pv) {
+        text.append(text.empty() ? "" : " ").append(move);
+    }
+    return text;
+}
+
+}  // namespace
+
+int32_t centipawns_from_score(int32_t score) {
+    const int64_t scaled = static_cast<int64_t>(score) * 100;
+    const int64_t half   = SCORE_UNITS_PER_PAWN / 2;
+    const int64_t cp     = scaled >= 0 ? (scaled + half) / SCORE_UNITS_PER_PAWN
+                                       : -((-scaled + half) / SCORE_UNITS_PER_PAWN);
+    return static_cast<int32_t>(cp);
+}
+
+int mate_moves_from_score(int32_t score) {
+    const int64_t magnitude = std::llabs(static_cast<int64_t>(score));
+    if (magnitude < MATE_SCORE - MATE_SCORE_WINDOW || magnitude > MATE_SCORE) {
+        return 0;
+    }
+    // The mated side is to move at ply p; p - 1 plies lie between the root and the mate.
+    const int64_t ply   = MATE_SCORE - magnitude;
+    const int64_t moves = std::max<int64_t>(1, ply / 2);
+    return static_cast<int>(score > 0 ? moves : -moves);
+}
+
+void set_report_score(SearchReport& report, int32_t score) {
+    report.score_cp   = centipawns_from_score(score);
+    report.mate_moves = mate_moves_from_score(score);
+}
+
+// Lines are built by appending piece by piece (which also keeps GCC 12's -Wrestrict quiet
+// about temporaries of operator+).
+std::string format_uci_info(const SearchReport& report) {
+    const int64_t elapsed = std::max<int64_t>(report.elapsed_ms, 0);
+    const uint64_t nps = report.nodes * 1000 / static_cast<uint64_t>(std::max<int64_t>(elapsed, 1));
+    std::string line   = "info depth ";
+    line.append(std::to_string(report.depth));
+    line.append(" seldepth ").append(std::to_string(std::max(report.seldepth, report.depth)));
+    if (report.mate_moves != 0) {
+        line.append(" score mate ").append(std::to_string(report.mate_moves));
+    } else {
+        line.append(" score cp ").append(std::to_string(report.score_cp));
+    }
+    line.append(" nodes ").append(std::to_string(report.nodes));
+    line.append(" nps ").append(std::to_string(nps));
+    line.append(" time ").append(std::to_string(elapsed));
+    line.append(" hashfull ").append(std::to_string(std::clamp(report.hashfull, 0, 1000)));
+    if (!report.pv.empty()) {
+        line.append(" pv ").append(joined_pv(report.pv));
+    }
+    return line;
+}
+
+std::string format_xboard_thinking(const SearchReport& report) {
+    int64_t score = report.score_cp;
+    if (report.mate_moves > 0) {
+        score = XBOARD_MATE_BASE + report.mate_moves;
+    } else if (report.mate_moves < 0) {
+        score = -XBOARD_MATE_BASE + report.mate_moves;
+    }
+    const int64_t centiseconds = std::max<int64_t>(report.elapsed_ms, 0) / 10;
+    std::string line           = std::to_string(report.depth);
+    line.append(" ").append(std::to_string(score));
+    line.append(" ").append(std::to_string(centiseconds));
+    line.append(" ").append(std::to_string(report.nodes));
+    if (!report.pv.empty()) {
+        line.append(" ").append(joined_pv(report.pv));
+    }
+    return line;
+}

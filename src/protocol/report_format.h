@@ -1,0 +1,45 @@
+// What one search iteration reports, and its forms on the wire: UCI's "info" line and XBoard's
+// thinking line; with the conversion of the search's scores to centipawns and mate distances.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One pawn in the search's score units.
+constexpr int64_t SCORE_UNITS_PER_PAWN = 16777216;
+// Scores this close to the mate score are mates; far beyond the deepest search.
+constexpr int32_t MATE_SCORE_WINDOW = 1000;
+// XBoard shows 100000 + N as a mate in N moves (and -100000 - N as mated in N).
+constexpr int32_t XBOARD_MATE_BASE = 100000;
+
+struct SearchReport {
+    int depth          = 0;
+    int seldepth       = 0;
+    int32_t score_cp   = 0;  // from the side to move's point of view
+    int mate_moves     = 0;  // +N: mates in N moves; -N: mated in N moves; 0: no mate seen
+    uint64_t nodes     = 0;
+    int64_t elapsed_ms = 0;
+    int hashfull       = 0;       // permille of the table in use
+    std::vector<std::string> pv;  // moves in coordinate notation
+};
+
+// Centipawns of a search score (rounded to the nearest). Mate scores give large values;
+// use mate_moves_from_score to tell them apart.
+int32_t centipawns_from_score(int32_t score);
+
+// Moves to mate of a search score: a score of MATE_SCORE - p (the mated side to move at ply
+// p, the root being ply 1) mates in p / 2 moves, and its negation is mated as many moves
+// away (never fewer than 1); 0 for every score outside the mate window.
+int mate_moves_from_score(int32_t score);
+
+// Fills score_cp and mate_moves of `report` from a search score.
+void set_report_score(SearchReport& report, int32_t score);
+
+// "info depth D seldepth S score cp X|mate N nodes N nps N time T hashfull H pv m1 m2 ...";
+// nps from a time of at least 1 ms; hashfull clamped to 0..1000; no "pv" for an empty line.
+std::string format_uci_info(const SearchReport& report);
+
+// "depth score time nodes pv": score in centipawns or XBOARD_MATE_BASE + N for mates, time in
+// centiseconds; the line ends after the nodes when the pv is empty.
+std::string format_xboard_thinking(const SearchReport& report);
