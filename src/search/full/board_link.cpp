@@ -5,7 +5,7 @@
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/move_generation.h"
-#include "frontend/fen_setup.h"
+#include "board/setup.h"
 
 #include <array>
 #include <cstring>
