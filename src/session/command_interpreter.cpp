@@ -13,6 +13,7 @@
 #include "session/engine_move.h"
 #include "session/game.h"
 #include "session/input_reader.h"
+#include "session/search_choice.h"
 #include "session/settings_commands.h"
 #include "session/setup.h"
 #include "session/uci_session.h"
@@ -244,6 +245,7 @@ constexpr CommandEntry COMMAND_TABLE[] = {
     {"emotion",         emotion_command},
     {"emotionrandom",   emotion_random_command},
     {"sethashtable",    set_hash_table_command},
+    {"searchmode",      searchmode_command},
     {"hint",            hint_command},
     {"xhint",           xhint_command},
     {"undo",            undo_command},

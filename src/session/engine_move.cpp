@@ -10,6 +10,7 @@
 #include "search/think.h"
 #include "session/display.h"
 #include "session/game.h"
+#include "session/search_choice.h"
 #include "session/search_input.h"
 #include "session/thinking_output.h"
 
@@ -51,7 +52,7 @@ bool search_game(int mode, SearchResult& result) {
     }
     print_thinking_header();
     begin_search_input();
-    result = think(game.position, game.settings, mode, show_thinking_line);
+    result = run_selected_search(game.position, game.settings, mode, show_thinking_line);
     end_search_input();
     print_thinking_end();
     return true;

@@ -38,6 +38,7 @@ struct SessionFlags {
     int32_t emotion_random;    // a new emotion is drawn at every new game
     int32_t startup_complete;  // start-up has passed the settings file
     int32_t quit_requested;    // the command loop ends: "quit", or the undo limit under XBoard
+    int32_t full_search;       // the full-strength search plays; "searchmode", UCI's default
 };
 
 extern GameState game;

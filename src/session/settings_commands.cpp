@@ -8,6 +8,7 @@
 #include "search/hash_table.h"
 #include "session/command_interpreter.h"
 #include "session/game.h"
+#include "session/search_choice.h"
 #include "session/input_reader.h"
 #include "session/startup.h"
 
@@ -276,6 +277,7 @@ int set_hash_table_command(std::FILE* stream) {
         return 1;
     }
     resize_hash_table(kb);
+    resize_full_search_table(kb);
     return 1;
 }
 

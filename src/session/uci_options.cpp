@@ -7,6 +7,7 @@
 #include "book/book_state.h"
 #include "search/hash_table.h"
 #include "session/game.h"
+#include "session/search_choice.h"
 #include "session/startup.h"
 
 #include <algorithm>
@@ -116,6 +117,7 @@ bool apply_valued_option(const UciOption& option, const UciWriter& write) {
             return false;
         }
         resize_table(number, write);
+        resize_full_search_table(number * 1024);
     } else if (same_option_name(name, "OwnBook")) {
         if (!read_check(option, flag)) {
             return false;
@@ -135,6 +137,9 @@ bool apply_valued_option(const UciOption& option, const UciWriter& write) {
             return false;
         }
         uci_settings.move_overhead_ms = number;
+    } else if (same_option_name(name, "Search")) {
+        flags.full_search = same_option_name(option.value, "full") ? 1 : 0;
+        return flags.full_search || same_option_name(option.value, "designed");
     } else if (same_option_name(name, "UCI_AnalyseMode")) {
         if (!read_check(option, flag)) {
             return false;
@@ -175,12 +180,14 @@ void write_uci_options(const UciWriter& write) {
           std::to_string(DEFAULT_MOVE_OVERHEAD_MS) + " min 0 max " +
           std::to_string(MAX_MOVE_OVERHEAD_MS));
     write("option name UCI_AnalyseMode type check default false");
-    // The full-strength search will be offered here as a "Search" option once it exists.
+    write(std::string("option name Search type combo default ") +
+          (flags.full_search ? "full" : "designed") + " var full var designed");
 }
 
 void apply_uci_option(const UciOption& option, const UciWriter& write) {
     if (same_option_name(option.name, "Clear Hash")) {
         resize_table(hash_megabytes(), write);
+        full_search_engine().clear();
         return;
     }
     if (!apply_valued_option(option, write)) {

@@ -10,6 +10,7 @@
 #include "search/search_state.h"
 #include "search/think.h"
 #include "session/game.h"
+#include "session/search_choice.h"
 #include "session/search_input.h"
 #include "session/uci_options.h"
 #include "session/uci_session.h"
@@ -200,7 +201,7 @@ Move search_move(GoPlan& plan, Clock::time_point start) {
     SearchResult result{};
     {
         Watchdog watchdog(start, plan.hard_ms);
-        result = think(game.position, plan.settings, THINK_MOVE, InfoWriter(start));
+        result = run_selected_search(game.position, plan.settings, THINK_MOVE, InfoWriter(start));
         // "go infinite" answers only "stop" or "quit", even when the search ended by itself.
         while (plan.wait_for_stop && !search_state.stop_requested.load()) {
             std::this_thread::sleep_for(STOP_POLL);

@@ -117,7 +117,8 @@ int uci_command(std::FILE* stream) {
 }
 
 void enter_uci_mode() {
-    flags.protocol = ProtocolMode::UCI;
+    flags.protocol    = ProtocolMode::UCI;
+    flags.full_search = 1;  // a UCI engine plays at full strength unless limited
     settle_hash_size();
     write_handshake();
 }

@@ -51,6 +51,7 @@ REQUIRED_OPTIONS = {
     "Style": ("combo", None),
     "Clear Hash": ("button", None),
     "Move Overhead": ("spin", None),
+    "Search": ("combo", "full"),
 }
 STYLE_VARS = {"calm", "normal", "aggressive", "mixed", "random"}
 UCI_LINE_STARTS = ("id ", "option ", "uciok", "readyok", "bestmove ", "info ", "copyprotection",
