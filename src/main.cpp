@@ -4,6 +4,7 @@
 //   quodrel              the console (switch with "xboard" or "uci")
 //   quodrel --uci        UCI from the first line, nothing printed before "uci"
 //   quodrel bench [D]    the search bench at depth D (default 5), then exit
+#include "bench/full_bench.h"
 #include "bench/search_bench.h"
 #include "protocol/input_queue.h"
 #include "search/search_state.h"
@@ -32,7 +33,12 @@ int run_bench_command(int argc, char** argv) {
     if (!read_bench_positions(builtin_bench_positions(), positions)) {
         return 2;
     }
-    return run_search_bench(positions, depth, stdout) < 0 ? 2 : 0;
+    if (run_search_bench(positions, depth, stdout) < 0) {
+        return 2;
+    }
+    // The full search's signature beside the designed search's, at its own depth.
+    run_full_search_bench(DEFAULT_FULL_BENCH_DEPTH, false, stdout);
+    return 0;
 }
 
 int run_protocol_engine(StartMode mode) {

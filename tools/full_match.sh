@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Plays a headless xboard match of the full search (through the temporary UCI driver and
-# polyglot) against an engine installed here, from varied book openings with colours
-# alternating, and prints the score with an Elo estimate.
+# Plays a headless xboard match of the engine in UCI mode (the full search, its default there;
+# through polyglot) against an engine installed here, from varied book openings with colours
+# alternating, and prints the score with an Elo estimate. The engine plays with its own book.
 #
 # Usage: tools/full_match.sh OPPONENT [GAMES [MINUTES [MOVES_PER_SESSION]]]
-#   OPPONENT: fairymax | phalanx | hoichess | gnuchess | stockfish:ELO
+#   OPPONENT: fairymax | phalanx | hoichess | gnuchess | designed | stockfish:ELO
+#   (designed: the engine itself as an XBoard engine, with its designed search)
 # Environment: BUILD_DIR (default build), MATCH_DIR (default a new temporary directory),
 #              OPENING_OFFSET (0 to 1, default 0: which book lines give the openings).
 set -euo pipefail
@@ -15,7 +16,7 @@ games=${2:-20}
 minutes=${3:-0:15}
 mps=${4:-40}
 build=${BUILD_DIR:-$root/build}
-engine=$build/quodrel-full-dev
+engine=$build/quodrel
 export PATH="$PATH:/usr/games"
 work=${MATCH_DIR:-$(mktemp -d /tmp/full-match.XXXXXX)}
 mkdir -p "$work"
@@ -24,13 +25,21 @@ rm -f "$work/games.pgn"  # xboard appends to it
 python3 "$root/tools/make_openings.py" $(( (games + 1) / 2 )) 8 "${OPENING_OFFSET:-0}" \
     >"$work/openings.pgn"
 
-# The driver speaks UCI; polyglot turns it into an xboard engine.
-printf '[PolyGlot]\nEngineCommand = %s\nEngineDir = %s\n[Engine]\nHash = 64\n' \
-    "$engine" "$work" >"$work/quodrel.ini"
+# Each engine of ours plays in a directory of its own, with the book beside it.
+for dir in full designed; do
+    mkdir -p "$work/$dir"
+    cp "$root/data/quodrelmasters.book" "$work/$dir/"
+done
+# In UCI mode the engine plays the full search; polyglot turns it into an xboard engine.
+printf '[PolyGlot]\nEngineCommand = %s --uci\nEngineDir = %s\n[Engine]\nHash = 64\n' \
+    "$engine" "$work/full" >"$work/polyglot-full.ini"
 
 case $opponent in
 fairymax | phalanx | hoichess)
     second=(-scp "$opponent")
+    ;;
+designed)
+    second=(-scp "$engine" -sd "$work/designed" -sn "Designed search")
     ;;
 gnuchess)
     # GNU Chess in its UCI mode, through polyglot like our driver.
@@ -51,7 +60,7 @@ esac
 (
     cd "$work"
     HOME="$work" xvfb-run -a xboard -noGUI -xexit -saveSettingsOnExit false \
-        -fcp "polyglot $work/quodrel.ini" -fd "$work" "${second[@]}" -sd "$work" \
+        -fcp "polyglot $work/polyglot-full.ini" -fd "$work" -sd "$work" "${second[@]}" \
         -mg "$games" -tc "$minutes" -mps "$mps" -autoCallFlag true -testClaims true \
         -lgf "$work/openings.pgn" -lgi -2 \
         -sgf "$work/games.pgn" \

@@ -3,7 +3,10 @@
 //   quodrel-bench [--depth D] [--positions FILE]   runs the bench and prints the figures
 //   quodrel-bench --verify SIGNATURE_FILE           runs at the signature's depth and exits
 //                                                   with 1 unless the node count matches it
-// Without --positions the positions built into the engine are searched.
+//   quodrel-bench --verify-full SIGNATURE_FILE      the same for the full search's bench
+// Without --positions the positions built into the engine are searched. A run that verifies
+// nothing prints the full search's totals after the designed search's.
+#include "bench/full_bench.h"
 #include "bench/search_bench.h"
 
 #include <cinttypes>
@@ -22,6 +25,7 @@ struct Options {
     int depth = DEFAULT_BENCH_DEPTH;
     std::string positions;
     std::string verify;
+    std::string verify_full;
 };
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -40,6 +44,8 @@ bool parse_options(int argc, char** argv, Options& options) {
             options.positions = value;
         } else if (arg == "--verify") {
             options.verify = value;
+        } else if (arg == "--verify-full") {
+            options.verify_full = value;
         } else {
             return false;
         }
@@ -75,14 +81,40 @@ bool read_signature(const std::string& path, int& depth, int64_t& nodes) {
     return true;
 }
 
+bool mismatch(int64_t expected, int depth, int64_t nodes) {
+    if (expected >= 0 && nodes != expected) {
+        std::printf("Signature mismatch: expected %" PRId64 " nodes at depth %d, got %" PRId64 "\n",
+                    expected, depth, nodes);
+        return true;
+    }
+    return false;
+}
+
+// The full search's signature check: its bench alone, at the signature's depth.
+int verify_full_search(const std::string& path) {
+    int depth        = 0;
+    int64_t expected = -1;
+    if (!read_signature(path, depth, expected)) {
+        return 2;
+    }
+    const int64_t nodes = run_full_search_bench(depth, false, stdout);
+    if (nodes < 0) {
+        return 2;
+    }
+    return mismatch(expected, depth, nodes) ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     Options options;
     if (!parse_options(argc, argv, options)) {
-        std::fprintf(stderr,
-                     "usage: quodrel-bench [--depth D] [--positions FILE] [--verify FILE]\n");
+        std::fprintf(stderr, "usage: quodrel-bench [--depth D] [--positions FILE] [--verify FILE] "
+                             "[--verify-full FILE]\n");
         return 2;
+    }
+    if (!options.verify_full.empty()) {
+        return verify_full_search(options.verify_full);
     }
     int64_t expected = -1;
     if (!options.verify.empty() && !read_signature(options.verify, options.depth, expected)) {
@@ -108,10 +140,11 @@ int main(int argc, char** argv) {
     if (nodes < 0) {
         return 2;
     }
-    if (expected >= 0 && nodes != expected) {
-        std::printf("Signature mismatch: expected %" PRId64 " nodes at depth %d, got %" PRId64 "\n",
-                    expected, options.depth, nodes);
+    if (mismatch(expected, options.depth, nodes)) {
         return 1;
+    }
+    if (options.verify.empty()) {
+        run_full_search_bench(DEFAULT_FULL_BENCH_DEPTH, false, stdout);
     }
     return 0;
 }

@@ -1,0 +1,14 @@
+// The full search's bench: fixed-depth searches of its own list of positions, each from an
+// empty table. The node total is the full search's signature; like the designed search's, it
+// depends neither on the clock nor on the machine.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+constexpr int DEFAULT_FULL_BENCH_DEPTH = 10;
+
+// Runs the bench at `depth` (1..100). With `per_position` one line a position (FEN, best move,
+// score, nodes); always "Full search nodes searched: N" and "Full search nodes/second: N".
+// Returns the node total, or -1 for a depth out of range.
+int64_t run_full_search_bench(int depth, bool per_position, std::FILE* out);
