@@ -8,8 +8,8 @@
 #include "search/hash_table.h"
 #include "session/command_interpreter.h"
 #include "session/game.h"
-#include "session/search_choice.h"
 #include "session/input_reader.h"
+#include "session/search_choice.h"
 #include "session/startup.h"
 
 #include <cstring>
