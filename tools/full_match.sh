@@ -31,7 +31,7 @@ for dir in full designed; do
     cp "$root/data/quodrelmasters.book" "$work/$dir/"
 done
 # In UCI mode the engine plays the full search; polyglot turns it into an xboard engine.
-printf '[PolyGlot]\nEngineCommand = %s --uci\nEngineDir = %s\n[Engine]\nHash = 64\n' \
+printf '[PolyGlot]\nEngineCommand = %s --uci\nEngineDir = %s\n[Engine]\nHash = 64\nMove Overhead = 100\n' \
     "$engine" "$work/full" >"$work/polyglot-full.ini"
 
 case $opponent in

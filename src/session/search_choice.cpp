@@ -23,6 +23,7 @@ constexpr int32_t MAX_CP      = 10000;  // keeps every converted score below the
 constexpr int HARD_ALLOTMENTS = 3;      // within the designed search's clock, which fires at 4
 // The full search starts no iteration past this share of its soft limit.
 constexpr int64_t UCI_SOFT_SHARE_PERCENT = 55;
+constexpr int64_t UCI_HARD_SOFTS         = 2;
 
 int32_t clamp_to_int32(int64_t value) {
     return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
@@ -134,11 +135,14 @@ FullSearchLimits full_search_limits(const EngineSettings& settings, int mode, in
     // A timed search. At the console and under XBoard the allotment is the move's share of the
     // clock: no new iteration starts past about half of it, and the search stops outright where
     // the designed search's clock would fire. The UCI layer states its clock in the designed
-    // search's terms instead (no new iteration past an eighth of the allotment) and keeps the
-    // hard limit itself.
+    // search's terms instead (no new iteration past an eighth of the allotment); its watchdog
+    // keeps the hard limit of a move time.
     const int64_t allotment_ms = int64_t{allotment} * 10;
     if (flags.protocol == ProtocolMode::UCI) {
         limits.soft_ms = std::max<int64_t>(allotment_ms * 100 / (8 * UCI_SOFT_SHARE_PERCENT), 1);
+        // An iteration that runs on is cut well before the layer's hard limit: matches at 40
+        // moves a minute lost on time when iterations ran to it.
+        limits.hard_ms = limits.soft_ms * UCI_HARD_SOFTS;
     } else {
         limits.soft_ms = std::max<int64_t>(allotment_ms, 1);
         limits.hard_ms = std::max<int64_t>(allotment_ms * HARD_ALLOTMENTS, 1);

@@ -50,8 +50,9 @@ TEST_F(SearchChoiceTest, LevelModesMapOntoTheLimits) {
         {LEVEL_TIME_AND_DEPTH, THINK_MOVE, ProtocolMode::CONSOLE, 7, 0, 2000, 6000},
         {LEVEL_NODES, THINK_XHINT, ProtocolMode::CONSOLE, 7, 0, 0, 0},
         {LEVEL_DEPTH, THINK_HINT, ProtocolMode::CONSOLE, 0, 0, 2000, 6000},
-        // UCI keeps the hard limit itself; its allotment is eight times the deepening time.
-        {LEVEL_TIME, THINK_MOVE, ProtocolMode::UCI, 0, 0, 2000 * 100 / (8 * 55), 0},
+        // UCI's allotment is eight times the deepening time.
+        {LEVEL_TIME, THINK_MOVE, ProtocolMode::UCI, 0, 0, 2000 * 100 / (8 * 55),
+         2 * (2000 * 100 / (8 * 55))},
     };
     for (const Case& c : cases) {
         EngineSettings settings       = game.settings;
