@@ -27,7 +27,15 @@ struct GameState {
     UndoHistory undo;         // saved positions, settings and move-text lengths
 };
 
-// The front end's switches (0 or 1, apart from the protocol).
+// What an XBoard front end tells of its clocks (centiseconds) and of a fixed time per move.
+struct GuiClock {
+    int32_t known;             // "time" came since the engine last moved
+    int32_t engine_centis;     // "time N": the engine's clock as the front end keeps it
+    int32_t opponent_centis;   // "otim N"
+    int32_t seconds_per_move;  // "st N"; 0 when the level settings decide
+};
+
+// The front end's switches (0 or 1, apart from the protocol and the clock).
 struct SessionFlags {
     ProtocolMode protocol;     // "xboard" switches to XBOARD
     int32_t force_mode;        // the engine does not answer moves; "force", "new", "go"
@@ -38,6 +46,9 @@ struct SessionFlags {
     int32_t emotion_random;    // a new emotion is drawn at every new game
     int32_t startup_complete;  // start-up has passed the settings file
     int32_t quit_requested;    // the command loop ends: "quit", or the undo limit under XBoard
+    int32_t post_thinking;     // XBoard thinking lines after each iteration; "post", "nopost"
+    int32_t analyzing;         // XBoard analysis mode; "analyze" until "exit"
+    GuiClock clock;
 };
 
 extern GameState game;
