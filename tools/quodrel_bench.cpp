@@ -225,8 +225,19 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The commands write their log in the working directory: give them one of their own.
+    std::error_code error;
+    const std::filesystem::path home = std::filesystem::current_path(error);
+    char pattern[]                   = "/tmp/quodrel-bench-XXXXXX";
+    const char* scratch              = mkdtemp(pattern);
+    if (scratch == nullptr || chdir(scratch) != 0) {
+        std::fprintf(stderr, "cannot make a working directory\n");
+        return 2;
+    }
     const int64_t nodes = run_bench(positions, options.depth);
     release_hash_table(hash_table);
+    std::filesystem::current_path(home, error);
+    std::filesystem::remove_all(scratch, error);
     if (nodes < 0) {
         return 2;
     }

@@ -2,15 +2,14 @@
 // move it offers.
 #include "board/attacks.h"
 
+#include "board/board_effects.h"
+
 #include <cstring>
 
+using board_effects::type_of;
 using namespace square_tables;
 
 namespace {
-
-inline int type_of(uint8_t code) {
-    return code & TYPE_MASK;
-}
 
 // The line test of the cheap legality check: walks from the king through `from` and reports
 // whether the first piece met is an enemy slider of the line's kind. The board is read as if
@@ -92,47 +91,30 @@ int first_piece_on_ray(const uint8_t board[64], int file, int rank, int file_ste
 }
 
 int play_on_board(uint8_t board[64], const Move& move, int side, int white_king, int black_king) {
+    using namespace board_effects;
     if (!move_on_board(move)) {
         return side == WHITE ? white_king : black_king;
     }
-    const int from = square_index(move.from_file, move.from_rank);
-    const int to   = square_index(move.to_file, move.to_rank);
-    if (type_of(board[to]) == KING) {
-        // Taking a king changes nothing on the board.
-        return side == WHITE ? white_king : black_king;
-    }
+    const int from      = square_index(move.from_file, move.from_rank);
+    const int to        = square_index(move.to_file, move.to_rank);
     const uint8_t piece = board[from];
-    if (type_of(piece) == PAWN) {
-        if (move.from_file != move.to_file && board[to] == EMPTY) {
-            board[square_index(move.to_file, move.from_rank)] = EMPTY;
-            board[to]                                         = piece;
-        } else if (move.to_rank == 0 || move.to_rank == 7) {
-            board[to] = static_cast<uint8_t>(colour_part(side) + move.promotion);
-        } else {
-            board[to] = piece;
-        }
-        board[from] = EMPTY;
-        return side == WHITE ? white_king : black_king;
+    const uint8_t taken = board[to];
+    if (type_of(taken) == KING) {
+        // Taking a king changes nothing on the board.
+    } else if (is_en_passant(piece, move, taken)) {
+        take_en_passant(board, move, from, to, piece);
+    } else if (is_promotion(piece, move)) {
+        promote(board, move, from, to, side);
+    } else if (is_castling(piece, move)) {
+        castle(board, move, from, to, piece);
+    } else {
+        move_piece(board, from, to, piece);
     }
-    if (type_of(piece) == KING) {
-        if (piece == WHITE_KING) {
-            white_king = to;
-        } else if (piece == BLACK_KING) {
-            black_king = to;
-        }
-        if (move.from_file == 4 && (move.to_file == 6 || move.to_file == 2)) {
-            const int rook_from = square_index(move.to_file == 6 ? 7 : 0, move.from_rank);
-            const int rook_to   = square_index(move.to_file == 6 ? 5 : 3, move.to_rank);
-            const uint8_t rook  = board[rook_from];
-            board[to]           = piece;
-            board[rook_to]      = rook;
-            board[from]         = EMPTY;
-            board[rook_from]    = EMPTY;
-            return side == WHITE ? white_king : black_king;
-        }
+    if (piece == WHITE_KING && type_of(taken) != KING) {
+        white_king = to;
+    } else if (piece == BLACK_KING && type_of(taken) != KING) {
+        black_king = to;
     }
-    board[to]   = piece;
-    board[from] = EMPTY;
     return side == WHITE ? white_king : black_king;
 }
 

@@ -2,6 +2,7 @@
 // insufficient material; and the first entry of a new history.
 #include "board/history.h"
 
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -40,6 +41,48 @@ bool mate_impossible(const Position& pos) {
     return knights == 0 && (light_bishops == 0 || dark_bishops == 0);
 }
 
+// The position as a history entry: what two positions must share to repeat.
+HistoryEntry entry_of(const Position& pos) {
+    HistoryEntry entry;
+    entry.moved_side = pos.side_to_move;
+    std::memcpy(entry.board, pos.board, sizeof entry.board);
+    entry.en_passant_file    = pos.en_passant_file;
+    entry.white_castle_right = pos.white_castle_right;
+    entry.white_castle_left  = pos.white_castle_left;
+    entry.black_castle_right = pos.black_castle_right;
+    entry.black_castle_left  = pos.black_castle_left;
+    entry.occurrences        = 1;
+    return entry;
+}
+
+// Counts the position once more when it has stood before (a third time is a draw), else
+// adds it to the history.
+void add_to_history(Position& pos) {
+    const HistoryEntry entry       = entry_of(pos);
+    constexpr std::size_t compared = offsetof(HistoryEntry, occurrences);
+    int used                       = pos.history_count;
+    if (used > MAX_HISTORY) {
+        used = MAX_HISTORY;
+    }
+    for (int i = 0; i < used; ++i) {
+        HistoryEntry& seen = pos.history[i];
+        if (std::memcmp(&seen, &entry, compared) == 0) {
+            seen.occurrences = static_cast<int8_t>(seen.occurrences + 1);
+            if (seen.occurrences >= 3) {
+                pos.draw_by_repetition = 1;
+                pos.game_over          = 1;
+            }
+            return;
+        }
+    }
+    // The fifty-move draw comes before the hundredth entry could be needed; the test keeps a
+    // position with a damaged counter from writing past the history.
+    if (used >= 0 && used < MAX_HISTORY) {
+        pos.history[used] = entry;
+        pos.history_count = static_cast<int8_t>(used + 1);
+    }
+}
+
 }  // namespace
 
 void record_after_move(Position& pos, int irreversible) {
@@ -71,38 +114,7 @@ void record_after_move(Position& pos, int irreversible) {
         }
     }
 
-    HistoryEntry entry;
-    entry.moved_side = pos.side_to_move;
-    std::memcpy(entry.board, pos.board, sizeof entry.board);
-    entry.en_passant_file          = pos.en_passant_file;
-    entry.white_castle_right       = pos.white_castle_right;
-    entry.white_castle_left        = pos.white_castle_left;
-    entry.black_castle_right       = pos.black_castle_right;
-    entry.black_castle_left        = pos.black_castle_left;
-    entry.occurrences              = 1;
-    constexpr std::size_t compared = offsetof(HistoryEntry, occurrences);
-
-    int used = pos.history_count;
-    if (used > MAX_HISTORY) {
-        used = MAX_HISTORY;
-    }
-    for (int i = 0; i < used; ++i) {
-        HistoryEntry& seen = pos.history[i];
-        if (std::memcmp(&seen, &entry, compared) == 0) {
-            seen.occurrences = static_cast<int8_t>(seen.occurrences + 1);
-            if (seen.occurrences >= 3) {
-                pos.draw_by_repetition = 1;
-                pos.game_over          = 1;
-            }
-            return;
-        }
-    }
-    // The fifty-move draw comes before the hundredth entry could be needed; the test keeps a
-    // position with a damaged counter from writing past the history.
-    if (used >= 0 && used < MAX_HISTORY) {
-        pos.history[used] = entry;
-        pos.history_count = static_cast<int8_t>(used + 1);
-    }
+    add_to_history(pos);
 }
 
 void start_history(Position& pos) {

@@ -2,6 +2,7 @@
 // bookkeeping after the move is board/history.
 #include "board/make_move.h"
 
+#include "board/board_effects.h"
 #include "board/history.h"
 
 #include <cassert>
@@ -9,23 +10,9 @@
 
 namespace {
 
-inline int type_of(uint8_t code) {
-    return code & TYPE_MASK;
-}
-
 // Material gained when a pawn becomes a piece of the given type (its value less the pawn's).
 inline int promotion_gain(int type) {
-    switch (type) {
-    case ROOK:
-        return 4;
-    case KNIGHT:
-    case BISHOP:
-        return 2;
-    case QUEEN:
-        return 8;
-    default:
-        return 0;
-    }
+    return type >= ROOK && type <= QUEEN ? PIECE_FACTS[type].material - 1 : 0;
 }
 
 // A rook's corner touched by a move loses its castling right, whether the move leaves the
@@ -49,98 +36,100 @@ inline void clear_corner_right(Position& pos, int square) {
     }
 }
 
+using namespace board_effects;
+
+// The bookkeeping after a move: quiet moves (those the search tries) skip it.
+inline void record(Position& pos, int quiet, int irreversible) {
+    if (!quiet) {
+        record_after_move(pos, irreversible);
+    }
+}
+
+void make_en_passant(Position& pos, const Move& move, int from, int to, int quiet) {
+    if (!quiet) {
+        remove_captured_material(pos, pos.board[en_passant_victim(move)]);
+    }
+    take_en_passant(pos.board, move, from, to, pos.board[from]);
+    record(pos, quiet, 1);
+}
+
+void make_promotion(Position& pos, const Move& move, int from, int to, int quiet) {
+    const uint8_t taken = pos.board[to];
+    if (!quiet && taken != EMPTY) {
+        remove_captured_material(pos, taken);
+    }
+    promote(pos.board, move, from, to, pos.side_to_move);
+    const int gain = promotion_gain(move.promotion);
+    if (pos.side_to_move == WHITE) {
+        pos.white_material = static_cast<int8_t>(pos.white_material + gain);
+        pos.white_pawns    = static_cast<int8_t>(pos.white_pawns - 1);
+    } else {
+        pos.black_material = static_cast<int8_t>(pos.black_material + gain);
+        pos.black_pawns    = static_cast<int8_t>(pos.black_pawns - 1);
+    }
+    record(pos, quiet, 1);
+}
+
+// A king move gives up both castling rights of its side and moves the king's square.
+void note_king_move(Position& pos, uint8_t king, const Move& move) {
+    if (king == WHITE_KING) {
+        pos.white_castle_right = 0;
+        pos.white_castle_left  = 0;
+        pos.white_king_file    = move.to_file;
+        pos.white_king_rank    = move.to_rank;
+    } else if (king == BLACK_KING) {
+        pos.black_castle_right = 0;
+        pos.black_castle_left  = 0;
+        pos.black_king_file    = move.to_file;
+        pos.black_king_rank    = move.to_rank;
+    }
+}
+
 void apply_move(Position& pos, const Move& move, int quiet) {
     if (!on_board(move.from_file, move.from_rank) || !on_board(move.to_file, move.to_rank)) {
         return;
     }
-    uint8_t* board      = pos.board;
     const int from      = square_index(move.from_file, move.from_rank);
     const int to        = square_index(move.to_file, move.to_rank);
-    const uint8_t taken = board[to];
-
+    const uint8_t taken = pos.board[to];
     if (type_of(taken) == KING) {
         pos.king_captured = 1;
         return;
     }
     pos.en_passant_file = -1;
-    const uint8_t piece = board[from];
+    const uint8_t piece = pos.board[from];
     clear_corner_right(pos, to);
 
-    if (type_of(piece) == PAWN) {
-        if (move.from_file != move.to_file && taken == EMPTY) {
-            const int captured = square_index(move.to_file, move.from_rank);
-            if (!quiet) {
-                remove_captured_material(pos, board[captured]);
-            }
-            board[captured] = EMPTY;
-            board[to]       = piece;
-            board[from]     = EMPTY;
-            if (!quiet) {
-                record_after_move(pos, 1);
-            }
-            return;
-        }
-        if (move.to_rank == 0 || move.to_rank == 7) {
-            if (!quiet && taken != EMPTY) {
-                remove_captured_material(pos, taken);
-            }
-            board[to]      = static_cast<uint8_t>(colour_part(pos.side_to_move) + move.promotion);
-            board[from]    = EMPTY;
-            const int gain = promotion_gain(move.promotion);
-            if (pos.side_to_move == WHITE) {
-                pos.white_material = static_cast<int8_t>(pos.white_material + gain);
-                pos.white_pawns    = static_cast<int8_t>(pos.white_pawns - 1);
-            } else {
-                pos.black_material = static_cast<int8_t>(pos.black_material + gain);
-                pos.black_pawns    = static_cast<int8_t>(pos.black_pawns - 1);
-            }
-            if (!quiet) {
-                record_after_move(pos, 1);
-            }
-            return;
-        }
-        if (move.from_file == move.to_file &&
-            (move.to_rank - move.from_rank == 2 || move.from_rank - move.to_rank == 2)) {
-            // A two-square advance leaves the file open to en passant for one move.
-            pos.en_passant_file = move.from_file;
-        }
-    } else if (type_of(piece) == KING) {
-        if (piece == WHITE_KING) {
-            pos.white_castle_right = 0;
-            pos.white_castle_left  = 0;
-            pos.white_king_file    = move.to_file;
-            pos.white_king_rank    = move.to_rank;
-        } else if (piece == BLACK_KING) {
-            pos.black_castle_right = 0;
-            pos.black_castle_left  = 0;
-            pos.black_king_file    = move.to_file;
-            pos.black_king_rank    = move.to_rank;
-        }
-        if (move.from_file == 4 && (move.to_file == 6 || move.to_file == 2)) {
-            const int rook_from = square_index(move.to_file == 6 ? 7 : 0, move.from_rank);
-            const int rook_to   = square_index(move.to_file == 6 ? 5 : 3, move.to_rank);
-            const uint8_t rook  = board[rook_from];
-            board[to]           = piece;
-            board[rook_to]      = rook;
-            board[from]         = EMPTY;
-            board[rook_from]    = EMPTY;
-            if (!quiet) {
-                record_after_move(pos, 0);
-            }
+    if (is_en_passant(piece, move, taken)) {
+        make_en_passant(pos, move, from, to, quiet);
+        return;
+    }
+    if (is_promotion(piece, move)) {
+        make_promotion(pos, move, from, to, quiet);
+        return;
+    }
+    if (type_of(piece) == PAWN && move.from_file == move.to_file &&
+        (move.to_rank - move.from_rank == 2 || move.from_rank - move.to_rank == 2)) {
+        // A two-square advance leaves the file open to en passant for one move.
+        pos.en_passant_file = move.from_file;
+    }
+    if (type_of(piece) == KING) {
+        note_king_move(pos, piece, move);
+        if (is_castling(piece, move)) {
+            castle(pos.board, move, from, to, piece);
+            record(pos, quiet, 0);
             return;
         }
     }
-
     clear_corner_right(pos, from);
-    board[to]   = piece;
-    board[from] = EMPTY;
+    move_piece(pos.board, from, to, piece);
     if (taken != EMPTY) {
         if (!quiet) {
             remove_captured_material(pos, taken);
-            record_after_move(pos, 1);
         }
-    } else if (!quiet) {
-        record_after_move(pos, type_of(piece) == PAWN);
+        record(pos, quiet, 1);
+    } else {
+        record(pos, quiet, type_of(piece) == PAWN);
     }
 }
 
@@ -152,36 +141,17 @@ void make_move(Position& pos, const Move& move, int quiet) {
 }
 
 void remove_captured_material(Position& pos, uint8_t code) {
-    switch (code) {
-    case WHITE_PAWN:
-        pos.white_material = static_cast<int8_t>(pos.white_material - 1);
-        pos.white_pawns    = static_cast<int8_t>(pos.white_pawns - 1);
-        break;
-    case WHITE_ROOK:
-        pos.white_material = static_cast<int8_t>(pos.white_material - 5);
-        break;
-    case WHITE_KNIGHT:
-    case WHITE_BISHOP:
-        pos.white_material = static_cast<int8_t>(pos.white_material - 3);
-        break;
-    case WHITE_QUEEN:
-        pos.white_material = static_cast<int8_t>(pos.white_material - 9);
-        break;
-    case BLACK_PAWN:
-        pos.black_material = static_cast<int8_t>(pos.black_material - 1);
-        pos.black_pawns    = static_cast<int8_t>(pos.black_pawns - 1);
-        break;
-    case BLACK_ROOK:
-        pos.black_material = static_cast<int8_t>(pos.black_material - 5);
-        break;
-    case BLACK_KNIGHT:
-    case BLACK_BISHOP:
-        pos.black_material = static_cast<int8_t>(pos.black_material - 3);
-        break;
-    case BLACK_QUEEN:
-        pos.black_material = static_cast<int8_t>(pos.black_material - 9);
-        break;
-    default:
-        break;
+    const int colour = code & COLOUR_MASK;
+    if ((colour != WHITE_PART && colour != BLACK_PART) || (code & ~(COLOUR_MASK | TYPE_MASK))) {
+        return;  // not a piece of either side
+    }
+    const PieceFacts& facts = facts_of(code);
+    const int pawn          = (code & TYPE_MASK) == PAWN ? 1 : 0;
+    if (colour == WHITE_PART) {
+        pos.white_material = static_cast<int8_t>(pos.white_material - facts.material);
+        pos.white_pawns    = static_cast<int8_t>(pos.white_pawns - pawn);
+    } else {
+        pos.black_material = static_cast<int8_t>(pos.black_material - facts.material);
+        pos.black_pawns    = static_cast<int8_t>(pos.black_pawns - pawn);
     }
 }

@@ -25,18 +25,7 @@ inline char to_lower(char c) {
 }
 
 int8_t promotion_of(char c) {
-    switch (c) {
-    case 'Q':
-        return QUEEN;
-    case 'R':
-        return ROOK;
-    case 'B':
-        return BISHOP;
-    case 'N':
-        return KNIGHT;
-    default:
-        return NO_PROMOTION;
-    }
+    return promotion_type_of(to_lower(c));
 }
 
 }  // namespace
@@ -84,28 +73,13 @@ int text_to_move(char* word, Move& move, GameMoveText& text) {
 }
 
 void move_to_text(const Move& move, char* out) {
-    out[0] = static_cast<char>('a' + move.from_file);
-    out[1] = static_cast<char>('1' + move.from_rank);
-    out[2] = static_cast<char>('a' + move.to_file);
-    out[3] = static_cast<char>('1' + move.to_rank);
-    switch (move.promotion) {
-    case ROOK:
-        out[4] = 'r';
-        break;
-    case KNIGHT:
-        out[4] = 'n';
-        break;
-    case BISHOP:
-        out[4] = 'b';
-        break;
-    case QUEEN:
-        out[4] = 'q';
-        break;
-    default:
-        out[4] = '\0';
-        break;
-    }
-    out[5] = '\0';
+    out[0]              = static_cast<char>('a' + move.from_file);
+    out[1]              = static_cast<char>('1' + move.from_rank);
+    out[2]              = static_cast<char>('a' + move.to_file);
+    out[3]              = static_cast<char>('1' + move.to_rank);
+    const bool promotes = move.promotion >= ROOK && move.promotion <= QUEEN;
+    out[4]              = promotes ? PIECE_FACTS[move.promotion].promotion_letter : '\0';
+    out[5]              = '\0';
 }
 
 int append_game_text(GameMoveText& text, const char five[5]) {

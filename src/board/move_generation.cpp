@@ -6,6 +6,7 @@
 
 #include "board/attacks.h"
 
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -13,13 +14,22 @@ using namespace square_tables;
 
 namespace {
 
-// Ordering value of a captured piece, by type: pawn 1, rook 5, knight 3, bishop 3, queen 9,
-// king 60 (a king can be taken only in pseudo-legal lists).
-constexpr uint8_t CAPTURE_VALUE[16] = {0, 1, 5, 3, 3, 9, 60, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+// Ordering value of a captured piece by its type, from the piece facts; a lookup by the low
+// four bits of any byte.
+constexpr std::array<uint8_t, 16> make_capture_values() {
+    std::array<uint8_t, 16> values{};
+    for (int type = 0; type < 16; ++type) {
+        values[type] = type <= KING ? PIECE_FACTS[type].capture_value : 0;
+    }
+    return values;
+}
+constexpr std::array<uint8_t, 16> CAPTURE_VALUE = make_capture_values();
 
 // Promotions in the order they are listed, with their gain over the pawn.
 constexpr int8_t PROMOTION_TYPES[4] = {QUEEN, KNIGHT, ROOK, BISHOP};
-constexpr uint8_t PROMOTION_GAIN[4] = {8, 2, 4, 2};
+constexpr uint8_t PROMOTION_GAIN[4] = {
+    PIECE_FACTS[QUEEN].material - 1, PIECE_FACTS[KNIGHT].material - 1,
+    PIECE_FACTS[ROOK].material - 1, PIECE_FACTS[BISHOP].material - 1};
 
 // How a move is tested for legality outside pseudo-legal mode: not at all, against the pin
 // found for the moving piece, by the full test of a move made in check, or as a king step.
@@ -136,112 +146,72 @@ struct Generator {
         }
     }
 
-    bool white_pawn(int from);
-    bool black_pawn(int from);
+    template <int Side> bool pawn(int from);
     bool knight(int from);
     bool slider(int from, int first_direction, int last_direction);
     bool king(int from);
     bool castle(int rank, int right);
 };
 
-bool Generator::white_pawn(int from) {
-    const int file    = from & 7;
-    const int rank    = from >> 3;
-    const Check check = line_check(from);
-    if (!captures_only && rank + 1 <= 6 && board[from + 8] == EMPTY) {
-        add(from, from + 8, NO_PROMOTION, 0, EMPTY, check);
+// The pawn moves of `Side` from `from`, in a fixed order: the push, the double push, the
+// captures towards the a-file then the h-file, en passant the same way, the promotions.
+template <int Side> bool Generator::pawn(int from) {
+    constexpr int UP         = Side == WHITE ? 8 : -8;
+    constexpr int TO_A_FILE  = UP - 1;  // the capture towards the a-file
+    constexpr int TO_H_FILE  = UP + 1;
+    constexpr int START      = Side == WHITE ? 1 : 6;
+    constexpr int EN_PASSANT = Side == WHITE ? 4 : 3;
+    constexpr int LAST       = Side == WHITE ? 6 : 1;  // the rank before promotion
+    constexpr uint8_t ENEMY  = Side == WHITE ? BLACK_PART : WHITE_PART;
+    const int file           = from & 7;
+    const int rank           = from >> 3;
+    const Check check        = line_check(from);
+    // Short of the rank before promotion (a set-up may even hold a pawn on the last rank).
+    const bool short_of_last = Side == WHITE ? rank < LAST : rank > LAST;
+    if (!captures_only && short_of_last && board[from + UP] == EMPTY) {
+        add(from, from + UP, NO_PROMOTION, 0, EMPTY, check);
     }
     if (stop()) {
         return true;
     }
-    if (!captures_only && rank == 1 && board[from + 8] == EMPTY && board[from + 16] == EMPTY) {
-        add(from, from + 16, NO_PROMOTION, 0, EMPTY, check);
+    if (!captures_only && rank == START && board[from + UP] == EMPTY &&
+        board[from + 2 * UP] == EMPTY) {
+        add(from, from + 2 * UP, NO_PROMOTION, 0, EMPTY, check);
     }
-    if (rank + 1 <= 6) {
-        if (file > 0 && (board[from + 7] & COLOUR_MASK) == BLACK_PART) {
-            add(from, from + 7, NO_PROMOTION, CAPTURE_VALUE[board[from + 7] & TYPE_MASK],
-                board[from + 7], check);
+    if (short_of_last) {
+        if (file > 0 && (board[from + TO_A_FILE] & COLOUR_MASK) == ENEMY) {
+            add(from, from + TO_A_FILE, NO_PROMOTION,
+                CAPTURE_VALUE[board[from + TO_A_FILE] & TYPE_MASK], board[from + TO_A_FILE], check);
         }
-        if (file < 7 && (board[from + 9] & COLOUR_MASK) == BLACK_PART) {
-            add(from, from + 9, NO_PROMOTION, CAPTURE_VALUE[board[from + 9] & TYPE_MASK],
-                board[from + 9], check);
+        if (file < 7 && (board[from + TO_H_FILE] & COLOUR_MASK) == ENEMY) {
+            add(from, from + TO_H_FILE, NO_PROMOTION,
+                CAPTURE_VALUE[board[from + TO_H_FILE] & TYPE_MASK], board[from + TO_H_FILE], check);
         }
     }
     if (stop()) {
         return true;
     }
-    if (rank == 4) {
+    if (rank == EN_PASSANT) {
         // En passant empties a third square, so it always takes the full test.
         const Check ep_check = pseudo_legal ? Check::None : Check::Full;
         if (file > 0 && pos.en_passant_file == file - 1) {
-            add(from, from + 7, NO_PROMOTION, CAPTURE_VALUE[board[from - 1] & TYPE_MASK],
+            add(from, from + TO_A_FILE, NO_PROMOTION, CAPTURE_VALUE[board[from - 1] & TYPE_MASK],
                 board[from - 1], ep_check);
         }
         if (file < 7 && pos.en_passant_file == file + 1) {
-            add(from, from + 9, NO_PROMOTION, CAPTURE_VALUE[board[from + 1] & TYPE_MASK],
+            add(from, from + TO_H_FILE, NO_PROMOTION, CAPTURE_VALUE[board[from + 1] & TYPE_MASK],
                 board[from + 1], ep_check);
         }
     }
-    if (rank == 6) {
-        if (board[from + 8] == EMPTY) {
-            add_promotions(from, from + 8, EMPTY, check);
+    if (rank == LAST) {
+        if (board[from + UP] == EMPTY) {
+            add_promotions(from, from + UP, EMPTY, check);
         }
-        if (file > 0 && (board[from + 7] & COLOUR_MASK) == BLACK_PART) {
-            add_promotions(from, from + 7, board[from + 7], check);
+        if (file > 0 && (board[from + TO_A_FILE] & COLOUR_MASK) == ENEMY) {
+            add_promotions(from, from + TO_A_FILE, board[from + TO_A_FILE], check);
         }
-        if (file < 7 && (board[from + 9] & COLOUR_MASK) == BLACK_PART) {
-            add_promotions(from, from + 9, board[from + 9], check);
-        }
-    }
-    return stop();
-}
-
-bool Generator::black_pawn(int from) {
-    const int file    = from & 7;
-    const int rank    = from >> 3;
-    const Check check = line_check(from);
-    if (!captures_only && rank - 1 >= 1 && board[from - 8] == EMPTY) {
-        add(from, from - 8, NO_PROMOTION, 0, EMPTY, check);
-    }
-    if (stop()) {
-        return true;
-    }
-    if (!captures_only && rank == 6 && board[from - 8] == EMPTY && board[from - 16] == EMPTY) {
-        add(from, from - 16, NO_PROMOTION, 0, EMPTY, check);
-    }
-    if (rank - 1 >= 1) {
-        if (file > 0 && (board[from - 9] & COLOUR_MASK) == WHITE_PART) {
-            add(from, from - 9, NO_PROMOTION, CAPTURE_VALUE[board[from - 9] & TYPE_MASK],
-                board[from - 9], check);
-        }
-        if (file < 7 && (board[from - 7] & COLOUR_MASK) == WHITE_PART) {
-            add(from, from - 7, NO_PROMOTION, CAPTURE_VALUE[board[from - 7] & TYPE_MASK],
-                board[from - 7], check);
-        }
-    }
-    if (stop()) {
-        return true;
-    }
-    if (rank == 3) {
-        const Check ep_check = pseudo_legal ? Check::None : Check::Full;
-        if (file > 0 && pos.en_passant_file == file - 1) {
-            add(from, from - 9, NO_PROMOTION, CAPTURE_VALUE[board[from - 1] & TYPE_MASK],
-                board[from - 1], ep_check);
-        }
-        if (file < 7 && pos.en_passant_file == file + 1) {
-            add(from, from - 7, NO_PROMOTION, CAPTURE_VALUE[board[from + 1] & TYPE_MASK],
-                board[from + 1], ep_check);
-        }
-    }
-    if (rank == 1) {
-        if (board[from - 8] == EMPTY) {
-            add_promotions(from, from - 8, EMPTY, check);
-        }
-        if (file > 0 && (board[from - 9] & COLOUR_MASK) == WHITE_PART) {
-            add_promotions(from, from - 9, board[from - 9], check);
-        }
-        if (file < 7 && (board[from - 7] & COLOUR_MASK) == WHITE_PART) {
-            add_promotions(from, from - 7, board[from - 7], check);
+        if (file < 7 && (board[from + TO_H_FILE] & COLOUR_MASK) == ENEMY) {
+            add_promotions(from, from + TO_H_FILE, board[from + TO_H_FILE], check);
         }
     }
     return stop();
@@ -366,6 +336,26 @@ bool Generator::king(int from) {
     return false;
 }
 
+// The moves of the piece on `square`; true when the generator is to stop.
+inline bool generate_piece(Generator& gen, int square) {
+    switch (gen.board[square] & TYPE_MASK) {
+    case PAWN:
+        return gen.side == WHITE ? gen.pawn<WHITE>(square) : gen.pawn<BLACK>(square);
+    case KNIGHT:
+        return gen.knight(square);
+    case BISHOP:
+        return gen.slider(square, 4, 7);
+    case ROOK:
+        return gen.slider(square, 0, 3);
+    case QUEEN:
+        return gen.slider(square, 0, 7);
+    case KING:
+        return gen.king(square);
+    default:
+        return false;
+    }
+}
+
 }  // namespace
 
 int generate_moves(const Position& pos, MoveList& list, int in_check, int stop_at_first,
@@ -409,30 +399,7 @@ int generate_moves(const Position& pos, MoveList& list, int in_check, int stop_a
         while (matches != 0) {
             const int square = base + (std::countr_zero(matches) >> 3);
             matches &= matches - 1;
-            bool done = false;
-            switch (pos.board[square] & TYPE_MASK) {
-            case PAWN:
-                done = side == WHITE ? gen.white_pawn(square) : gen.black_pawn(square);
-                break;
-            case KNIGHT:
-                done = gen.knight(square);
-                break;
-            case BISHOP:
-                done = gen.slider(square, 4, 7);
-                break;
-            case ROOK:
-                done = gen.slider(square, 0, 3);
-                break;
-            case QUEEN:
-                done = gen.slider(square, 0, 7);
-                break;
-            case KING:
-                done = gen.king(square);
-                break;
-            default:
-                break;
-            }
-            if (done) {
+            if (generate_piece(gen, square)) {
                 return in_check;
             }
         }

@@ -11,22 +11,6 @@ constexpr uint8_t BACK_RANK[8] = {WHITE_ROOK, WHITE_KNIGHT, WHITE_BISHOP, WHITE_
                                   WHITE_KING, WHITE_BISHOP, WHITE_KNIGHT, WHITE_ROOK};
 // clang-format on
 
-constexpr int piece_material(int type) {
-    switch (type) {
-    case PAWN:
-        return 1;
-    case KNIGHT:
-    case BISHOP:
-        return 3;
-    case ROOK:
-        return 5;
-    case QUEEN:
-        return 9;
-    default:
-        return 0;
-    }
-}
-
 bool king_in_place(const Position& pos, uint8_t king, int file, int rank) {
     if (on_board(file, rank) && pos.board[square_index(file, rank)] == king) {
         return true;
@@ -40,6 +24,22 @@ bool king_in_place(const Position& pos, uint8_t king, int file, int rank) {
 }
 
 }  // namespace
+
+void place_piece(Position& pos, int square, uint8_t code) {
+    pos.board[square] = code;
+    const bool white  = (code & COLOUR_MASK) == WHITE_PART;
+    const int8_t file = static_cast<int8_t>(square & 7);
+    const int8_t rank = static_cast<int8_t>(square >> 3);
+    int8_t& material  = white ? pos.white_material : pos.black_material;
+    material          = static_cast<int8_t>(material + facts_of(code).material);
+    if ((code & TYPE_MASK) == PAWN) {
+        int8_t& pawns = white ? pos.white_pawns : pos.black_pawns;
+        pawns         = static_cast<int8_t>(pawns + 1);
+    } else if ((code & TYPE_MASK) == KING) {
+        (white ? pos.white_king_file : pos.black_king_file) = file;
+        (white ? pos.white_king_rank : pos.black_king_rank) = rank;
+    }
+}
 
 void clear_position(Position& pos) {
     std::memset(static_cast<void*>(&pos), 0, sizeof pos);
@@ -82,7 +82,7 @@ void recount_from_board(Position& pos) {
             continue;
         }
         const int side = colour == WHITE_PART ? WHITE : BLACK;
-        material[side] += piece_material(code & TYPE_MASK);
+        material[side] += facts_of(code).material;
         pawns[side] += (code & TYPE_MASK) == PAWN ? 1 : 0;
         if (code == WHITE_KING || code == BLACK_KING) {
             kings[side] = square;
@@ -119,7 +119,7 @@ bool position_is_consistent(const Position& pos) {
             continue;
         }
         const int side = colour == WHITE_PART ? WHITE : BLACK;
-        material[side] += piece_material(code & TYPE_MASK);
+        material[side] += facts_of(code).material;
         pawns[side] += (code & TYPE_MASK) == PAWN ? 1 : 0;
     }
     // The counts are single bytes; a set-up with many queens wraps them, consistently.

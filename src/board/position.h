@@ -2,46 +2,14 @@
 // move tried. Piece codes, squares, the repetition history and the new-game setup.
 #pragma once
 
+#include "core/pieces.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-// Piece codes: a colour part (16 white, 32 black) plus a type in the low four bits.
-constexpr int8_t EMPTY  = 0;
-constexpr int8_t PAWN   = 1;
-constexpr int8_t ROOK   = 2;
-constexpr int8_t KNIGHT = 3;
-constexpr int8_t BISHOP = 4;
-constexpr int8_t QUEEN  = 5;
-constexpr int8_t KING   = 6;
-
-constexpr uint8_t WHITE_PART  = 16;
-constexpr uint8_t BLACK_PART  = 32;
-constexpr uint8_t TYPE_MASK   = 15;
-constexpr uint8_t COLOUR_MASK = 48;
-
-constexpr uint8_t WHITE_PAWN   = 17;
-constexpr uint8_t WHITE_ROOK   = 18;
-constexpr uint8_t WHITE_KNIGHT = 19;
-constexpr uint8_t WHITE_BISHOP = 20;
-constexpr uint8_t WHITE_QUEEN  = 21;
-constexpr uint8_t WHITE_KING   = 22;
-constexpr uint8_t BLACK_PAWN   = 33;
-constexpr uint8_t BLACK_ROOK   = 34;
-constexpr uint8_t BLACK_KNIGHT = 35;
-constexpr uint8_t BLACK_BISHOP = 36;
-constexpr uint8_t BLACK_QUEEN  = 37;
-constexpr uint8_t BLACK_KING   = 38;
-
-constexpr int WHITE = 0;
-constexpr int BLACK = 1;
-
 constexpr int MAX_HISTORY = 100;
 
-// Colour part of side s (0 white, 1 black).
-constexpr uint8_t colour_part(int side) {
-    return static_cast<uint8_t>((side + 1) * 16);
-}
 constexpr int square_index(int file, int rank) {
     return file + 8 * rank;
 }
@@ -127,6 +95,11 @@ struct Position {
         }
     }
 };
+
+// Puts piece `code` (a piece of either side) on `square`, adding its material and pawn to its
+// side's counts and, for a king, moving that side's king square there. What stood on the
+// square before is not subtracted: for set-ups that count as they place.
+void place_piece(Position& pos, int square, uint8_t code);
 
 // Sets every byte of `pos` to zero (history included).
 void clear_position(Position& pos);

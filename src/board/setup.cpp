@@ -7,34 +7,6 @@
 #include <cassert>
 #include <sstream>
 
-namespace {
-
-struct PlacementLetter {
-    char letter;
-    uint8_t code;
-    int8_t material;
-};
-
-// clang-format off
-constexpr PlacementLetter PLACEMENT_LETTERS[12] = {
-    {'P', WHITE_PAWN, 1}, {'N', WHITE_KNIGHT, 3}, {'B', WHITE_BISHOP, 3},
-    {'R', WHITE_ROOK, 5}, {'Q', WHITE_QUEEN, 9},  {'K', WHITE_KING, 0},
-    {'p', BLACK_PAWN, 1}, {'n', BLACK_KNIGHT, 3}, {'b', BLACK_BISHOP, 3},
-    {'r', BLACK_ROOK, 5}, {'q', BLACK_QUEEN, 9},  {'k', BLACK_KING, 0},
-};
-// clang-format on
-
-const PlacementLetter* placement_letter(char c) {
-    for (const PlacementLetter& entry : PLACEMENT_LETTERS) {
-        if (entry.letter == c) {
-            return &entry;
-        }
-    }
-    return nullptr;
-}
-
-}  // namespace
-
 void parse_fen_placement(Position& pos, const char* field) {
     pos.white_material = 0;
     pos.black_material = 0;
@@ -59,22 +31,9 @@ void parse_fen_placement(Position& pos, const char* field) {
             }
             continue;
         }
-        if (const PlacementLetter* entry = placement_letter(ch)) {
+        if (const int code = piece_code_of_letter(ch); code >= 0) {
             if (file <= 7 && rank >= 0) {
-                pos.board[square_index(file, rank)] = entry->code;
-                const bool white                    = (entry->code & COLOUR_MASK) == WHITE_PART;
-                int8_t& material = white ? pos.white_material : pos.black_material;
-                material         = static_cast<int8_t>(material + entry->material);
-                if ((entry->code & TYPE_MASK) == PAWN) {
-                    int8_t& pawns = white ? pos.white_pawns : pos.black_pawns;
-                    pawns         = static_cast<int8_t>(pawns + 1);
-                } else if (entry->code == WHITE_KING) {
-                    pos.white_king_file = static_cast<int8_t>(file);
-                    pos.white_king_rank = static_cast<int8_t>(rank);
-                } else if (entry->code == BLACK_KING) {
-                    pos.black_king_file = static_cast<int8_t>(file);
-                    pos.black_king_rank = static_cast<int8_t>(rank);
-                }
+                place_piece(pos, square_index(file, rank), static_cast<uint8_t>(code));
                 ++file;
             } else {
                 malformed = true;

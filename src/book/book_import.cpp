@@ -24,22 +24,8 @@ bool names_square(char file, char rank) {
 }
 
 int promotion_type(char letter) {
-    switch (letter) {
-    case 'B':
-    case 'b':
-        return BISHOP;
-    case 'N':
-    case 'n':
-        return KNIGHT;
-    case 'Q':
-    case 'q':
-        return QUEEN;
-    case 'R':
-    case 'r':
-        return ROOK;
-    default:
-        return -1;
-    }
+    return promotion_type_of(letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter + 32)
+                                                            : letter);
 }
 
 // The squares a move can change: its two squares, the square of a pawn taken en passant, and

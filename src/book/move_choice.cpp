@@ -24,18 +24,7 @@ void next_book_move(const GameMoveText& text, int side, int index, char out[6]) 
 }
 
 int promotion_type(char letter) {
-    switch (letter) {
-    case 'q':
-        return QUEEN;
-    case 'r':
-        return ROOK;
-    case 'n':
-        return KNIGHT;
-    case 'b':
-        return BISHOP;
-    default:
-        return -1;
-    }
+    return promotion_type_of(letter);
 }
 
 // Whether the book's move text names a legal move of `pos`; fills `move` when it does.

@@ -118,45 +118,16 @@ uint8_t low_byte(int64_t value) {
     return static_cast<uint8_t>(value & 0xFF);
 }
 
-// Piece code and material for a board letter; false for a letter that names no piece.
-struct Letter {
-    char letter;
-    uint8_t code;
-    int8_t material;
-};
-
-constexpr Letter BOARD_LETTERS[] = {
-    {'.', EMPTY, 0},        {'P', WHITE_PAWN, 1},   {'N', WHITE_KNIGHT, 3}, {'B', WHITE_BISHOP, 3},
-    {'R', WHITE_ROOK, 5},   {'Q', WHITE_QUEEN, 9},  {'K', WHITE_KING, 0},   {'p', BLACK_PAWN, 1},
-    {'n', BLACK_KNIGHT, 3}, {'b', BLACK_BISHOP, 3}, {'r', BLACK_ROOK, 5},   {'q', BLACK_QUEEN, 9},
-    {'k', BLACK_KING, 0},
-};
-
+// A square's letter: a piece, or '.' for an empty square; any other letter leaves the square
+// as it was.
 void place_letter(Position& pos, int file, int rank, int letter) {
-    for (const Letter& entry : BOARD_LETTERS) {
-        if (entry.letter != letter) {
-            continue;
-        }
-        pos.board[square_index(file, rank)] = entry.code;
-        const bool white                    = (entry.code & COLOUR_MASK) == WHITE_PART;
-        const bool pawn                     = (entry.code & TYPE_MASK) == PAWN;
-        if ((entry.code & TYPE_MASK) == KING) {
-            if (white) {
-                pos.white_king_file = static_cast<int8_t>(file);
-                pos.white_king_rank = static_cast<int8_t>(rank);
-            } else {
-                pos.black_king_file = static_cast<int8_t>(file);
-                pos.black_king_rank = static_cast<int8_t>(rank);
-            }
-        } else if (entry.code != EMPTY) {
-            int8_t& material = white ? pos.white_material : pos.black_material;
-            material         = static_cast<int8_t>(material + entry.material);
-            if (pawn) {
-                int8_t& pawns = white ? pos.white_pawns : pos.black_pawns;
-                pawns         = static_cast<int8_t>(pawns + 1);
-            }
-        }
+    if (letter == '.') {
+        pos.board[square_index(file, rank)] = EMPTY;
         return;
+    }
+    const int code = piece_code_of_letter(static_cast<char>(letter));
+    if (code >= 0) {
+        place_piece(pos, square_index(file, rank), static_cast<uint8_t>(code));
     }
 }
 

@@ -168,6 +168,169 @@ int32_t search_node(int depth, int ply, const Position& pos, int32_t alpha, int3
 
 namespace {
 
+// What the steps of one node share.
+struct Node {
+    const Position& pos;
+    int depth;
+    int ply;
+    int32_t alpha;
+    int32_t beta;
+    int checks;     // check extensions on the line so far
+    bool legal;     // the position is known to be legal
+    int in_check;   // the side to move is in check
+    bool qnode;     // a capture node: its captures only, after its static value
+    Move* entry;    // its entry in the search table, or nullptr
+    uint32_t key;   // its position key (when it uses the table)
+    MoveList list;  // its moves; filled by the generator, never zeroed first
+
+    Node(const Position& p, int d, int pl, int32_t a, int32_t b, int c, bool l)
+        : pos(p), depth(d), ply(pl), alpha(a), beta(b), checks(c), legal(l), in_check(0),
+          qnode(false), entry(nullptr), key(0) {}
+
+    int32_t evaluate(int check) const {
+        return legal ? evaluate_legal_position(pos, ply, check)
+                     : evaluate_position(pos, ply, check);
+    }
+};
+
+// The table entry is looked up early and fetched into the cache while the node does its
+// other work; a node that only evaluates never gets to use it.
+inline void look_up_entry(Node& node, KeySource source) {
+    if (node.depth > 0 || search_state.config.quiescence) {
+        node.key   = source.parent_board == nullptr
+                         ? position_key(node.pos.board)
+                         : key_after(source.parent_key, source.parent_board, node.pos.board);
+        node.entry = hash_entry_for_key(node.key);
+        prefetch_entry(node.entry);
+    }
+}
+
+// The horizon: without quiescence the static value; in check a one-ply extension (while the
+// line has extensions left); otherwise a capture node. Returns true with `score` when the
+// node ends here.
+inline bool reach_horizon(Node& node, int32_t& score) {
+    if (!search_state.config.quiescence) {
+        score = node.evaluate(node.in_check);
+        return true;
+    }
+    if (node.in_check && node.checks < MAX_CHECK_EXTENSIONS) {
+        node.depth = 1;  // check extension: the side in check looks one full ply further
+        ++node.checks;
+        return false;
+    }
+    // The static value is taken first: the evaluation changes nothing, and when it is
+    // illegal or above beta the node returns it whether or not there are captures, so the
+    // captures need generating only when the node goes on.
+    const int32_t stand_pat = node.evaluate(0);
+    if (is_illegal(stand_pat) || stand_pat > node.beta) {
+        score = is_illegal(stand_pat) ? ILLEGAL_SCORE : stand_pat;
+        return true;
+    }
+    generate_moves(node.pos, node.list, 0, 0, 1, 1);
+    if (node.list.count == 0) {
+        score = stand_pat;
+        return true;
+    }
+    node.qnode = true;
+    node.depth = 1;
+    if (stand_pat > node.alpha) {
+        node.alpha = stand_pat;
+    }
+    return false;
+}
+
+// Generates the moves (a capture node has them already), orders them, and at the root
+// lists them for the driver.
+inline void order_moves(Node& node) {
+    if (!node.qnode) {
+        generate_moves(node.pos, node.list, node.in_check, 0, 0, 1);
+        ply_bonus(node.list, node.ply);
+    }
+    hash_bonus_entry(node.entry, node.list);
+    sort_by_key(node.list);
+    if (node.ply == 1) {
+        // A root move that is never scored below is one that the root's own illegality cut
+        // off; it must not pass for a best move.
+        MoveList& list = node.list;
+        for (int i = 0; i < list.count; ++i) {
+            list.moves[i].score = -ILLEGAL_SCORE;
+        }
+        search_state.root_moves.count = list.count;
+        std::memcpy(search_state.root_moves.moves, list.moves, sizeof(Move) * list.count);
+    }
+}
+
+// The score of `move` for the node's side; false when the move takes the other king (the
+// node itself is then illegal).
+inline bool score_move(Node& node, const Move& move, bool king_in_place, int32_t& score) {
+    const Legality legality = legality_after(node.pos, move, node.in_check != 0, king_in_place);
+    Position child          = node.pos;
+    make_move(child, move, 0);
+    if (child.king_captured) {
+        return false;
+    }
+    if (child.game_over) {
+        // The move completes a draw; it is still illegal if it left the mover in check.
+        const bool exposed = legality == Legality::UNKNOWN ? side_to_move_in_check(child) != 0
+                                                           : legality == Legality::ILLEGAL;
+        score              = exposed ? ILLEGAL_SCORE : 0;
+        return true;
+    }
+    child.side_to_move = child.side_to_move ? 0 : 1;
+    score = -search(node.depth - 1, node.ply + 1, child, -node.beta - 1, -node.alpha, legality,
+                    KeySource{node.pos.board, node.key}, node.checks);
+    return true;
+}
+
+// A move that raised alpha (or passed beta) becomes the ply's and the table's best move.
+inline void record_best(Node& node, Move& move) {
+    if (!node.qnode) {
+        search_state.ply_best_moves[node.ply] = move;
+    }
+    move.depth = static_cast<int16_t>(node.depth + node.ply - 1);
+    hash_store_entry(node.entry, move);
+}
+
+// Searches the node's moves in order; the node's score.
+int32_t search_moves(Node& node) {
+    const bool king_in_place = own_king_in_place(node.pos);
+    const bool root          = node.ply == 1;
+    bool has_legal_move      = false;
+    for (int i = 0; i < node.list.count; ++i) {
+        Move& move    = node.list.moves[i];
+        int32_t score = 0;
+        if (!score_move(node, move, king_in_place, score)) {
+            return ILLEGAL_SCORE;
+        }
+        if (is_illegal(score)) {
+            if (root) {
+                search_state.root_moves.moves[i].score = -ILLEGAL_SCORE;
+            }
+            continue;
+        }
+        has_legal_move = true;
+        if (root && !budget_fired()) {
+            note_completed_root_move(move, score);
+        }
+        if (score > node.beta) {
+            record_best(node, move);
+            return score;
+        }
+        move.score = score;
+        if (root) {
+            search_state.root_moves.moves[i].score = score;
+        }
+        if (score > node.alpha) {
+            node.alpha = score;
+            record_best(node, move);
+        }
+    }
+    if (has_legal_move || node.qnode) {
+        return node.alpha;
+    }
+    return node.in_check ? node.ply - MATE_SCORE : 0;
+}
+
 int32_t search(int depth, int ply, const Position& pos, int32_t alpha, int32_t beta, Legality known,
                KeySource source, int checks) {
     if (count_node_and_check_budgets(ply)) {
@@ -185,135 +348,18 @@ int32_t search(int depth, int ply, const Position& pos, int32_t alpha, int32_t b
     if (!legal && ply > 1 && opponent_king_in_place(pos)) {
         return ILLEGAL_SCORE;
     }
-    // The table entry is looked up now and fetched into the cache while the node does its
-    // other work; a node that only evaluates never gets to use it.
-    Move* entry           = nullptr;
-    uint32_t key          = 0;
-    const bool uses_table = depth > 0 || search_state.config.quiescence;
-    if (uses_table) {
-        key   = source.parent_board == nullptr
-                    ? position_key(pos.board)
-                    : key_after(source.parent_key, source.parent_board, pos.board);
-        entry = hash_entry_for_key(key);
-        prefetch_entry(entry);
+    Node node(pos, depth, ply, alpha, beta, checks, legal);
+    look_up_entry(node, source);
+    node.in_check = side_to_move_in_check(pos);
+    int32_t score = 0;
+    if (node.depth <= 0 && reach_horizon(node, score)) {
+        return score;
     }
-    const int in_check  = side_to_move_in_check(pos);
-    const auto evaluate = [&](int check) {
-        return legal ? evaluate_legal_position(pos, ply, check)
-                     : evaluate_position(pos, ply, check);
-    };
-
-    MoveList list;
-    bool qnode = false;
-    if (depth <= 0) {
-        if (!search_state.config.quiescence) {
-            return evaluate(in_check);
-        }
-        if (in_check && checks < MAX_CHECK_EXTENSIONS) {
-            depth = 1;  // check extension: the side in check looks one full ply further
-            ++checks;
-        } else {
-            // The static value is taken first: the evaluation changes nothing, and when it
-            // is illegal or above beta the node returns it whether or not there are captures,
-            // so the captures need generating only when the node goes on.
-            const int32_t stand_pat = evaluate(0);
-            if (is_illegal(stand_pat) || stand_pat > beta) {
-                return is_illegal(stand_pat) ? ILLEGAL_SCORE : stand_pat;
-            }
-            generate_moves(pos, list, 0, 0, 1, 1);
-            if (list.count == 0) {
-                return stand_pat;
-            }
-            qnode = true;
-            depth = 1;
-            if (stand_pat > alpha) {
-                alpha = stand_pat;
-            }
-        }
-    }
-
     if (ply > MAX_PLY) {
-        return evaluate(in_check);
+        return node.evaluate(node.in_check);
     }
-
-    if (!qnode) {
-        generate_moves(pos, list, in_check, 0, 0, 1);
-        ply_bonus(list, ply);
-    }
-    hash_bonus_entry(entry, list);
-    sort_by_key(list);
-
-    if (ply == 1) {
-        // A root move that is never scored below is one that the root's own illegality cut
-        // off; it must not pass for a best move.
-        for (int i = 0; i < list.count; ++i) {
-            list.moves[i].score = -ILLEGAL_SCORE;
-        }
-        search_state.root_moves.count = list.count;
-        std::memcpy(search_state.root_moves.moves, list.moves, sizeof(Move) * list.count);
-    }
-
-    const int stored_depth   = depth + ply - 1;
-    const bool king_in_place = own_king_in_place(pos);
-    bool has_legal_move      = false;
-    for (int i = 0; i < list.count; ++i) {
-        Move& move              = list.moves[i];
-        const Legality legality = legality_after(pos, move, in_check != 0, king_in_place);
-        Position child          = pos;
-        make_move(child, move, 0);
-        if (child.king_captured) {
-            return ILLEGAL_SCORE;
-        }
-
-        int32_t score = 0;
-        if (child.game_over) {
-            // The move completes a draw; it is still illegal if it left the mover in check.
-            const bool exposed = legality == Legality::UNKNOWN ? side_to_move_in_check(child) != 0
-                                                               : legality == Legality::ILLEGAL;
-            score              = exposed ? ILLEGAL_SCORE : 0;
-        } else {
-            child.side_to_move = child.side_to_move ? 0 : 1;
-            score              = -search(depth - 1, ply + 1, child, -beta - 1, -alpha, legality,
-                                         KeySource{pos.board, key}, checks);
-        }
-
-        if (is_illegal(score)) {
-            if (ply == 1) {
-                search_state.root_moves.moves[i].score = -ILLEGAL_SCORE;
-            }
-            continue;
-        }
-        has_legal_move = true;
-        if (ply == 1 && !budget_fired()) {
-            note_completed_root_move(move, score);
-        }
-
-        if (score > beta) {
-            if (!qnode) {
-                search_state.ply_best_moves[ply] = move;
-            }
-            move.depth = static_cast<int16_t>(stored_depth);
-            hash_store_entry(entry, move);
-            return score;
-        }
-        move.score = score;
-        if (ply == 1) {
-            search_state.root_moves.moves[i].score = score;
-        }
-        if (score > alpha) {
-            alpha = score;
-            if (!qnode) {
-                search_state.ply_best_moves[ply] = move;
-            }
-            move.depth = static_cast<int16_t>(stored_depth);
-            hash_store_entry(entry, move);
-        }
-    }
-
-    if (has_legal_move || qnode) {
-        return alpha;
-    }
-    return in_check ? ply - MATE_SCORE : 0;
+    order_moves(node);
+    return search_moves(node);
 }
 
 }  // namespace
