@@ -1,9 +1,59 @@
-// The engine program: start-up and the command loop on the lines of standard input.
-#include "session/line_source.h"
+// The engine program: start-up and the command loop on the lines of standard input, read by
+// a thread of their own so that a search can be stopped; or "bench" for testing frameworks.
+//
+//   quodrel              the console (switch with "xboard" or "uci")
+//   quodrel --uci        UCI from the first line, nothing printed before "uci"
+//   quodrel bench [D]    the search bench at depth D (default 5), then exit
+#include "bench/search_bench.h"
+#include "protocol/input_queue.h"
+#include "search/search_state.h"
+#include "session/search_input.h"
 #include "session/startup.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
-int main() {
-    return run_engine(file_line_source(stdin));
+namespace {
+
+int run_bench_command(int argc, char** argv) {
+    int depth = DEFAULT_BENCH_DEPTH;
+    if (argc > 2) {
+        char* end        = nullptr;
+        const long value = std::strtol(argv[2], &end, 10);
+        if (end == argv[2] || *end != '\0' || value < 1 || value > 37) {
+            std::fprintf(stderr, "usage: quodrel bench [depth 1..37]\n");
+            return 2;
+        }
+        depth = static_cast<int>(value);
+    }
+    std::vector<BenchPosition> positions;
+    if (!read_bench_positions(builtin_bench_positions(), positions)) {
+        return 2;
+    }
+    return run_search_bench(positions, depth, stdout) < 0 ? 2 : 0;
+}
+
+int run_protocol_engine(StartMode mode) {
+    OutputChannel output(stdout);
+    // Lines as the console has always read them, so that no script reads differently.
+    InputQueue queue(stdin, output, search_state.stop_requested, nullptr,
+                     LineSplitting::NEWLINE_ONLY);
+    connect_search_input(&queue, &output);
+    const int status =
+        run_engine([&queue](std::string& line) { return queue.next_line(line); }, mode);
+    connect_search_input(nullptr, nullptr);
+    queue.shutdown();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string first = argc > 1 ? argv[1] : "";
+    if (first == "bench") {
+        return run_bench_command(argc, argv);
+    }
+    return run_protocol_engine(first == "--uci" ? StartMode::UCI : StartMode::CONSOLE);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <vector>
 
 // Counts the lines of the book file and prints "%d games" with that number; reads every
@@ -24,6 +25,11 @@ void discard_book();
 // leaves the old file as it was; a file already in normal form is left untouched. Nothing is
 // written when the file is missing or could not be read completely.
 void normalise_book();
+
+// The book file's path: "quodrelmasters.book" in the working directory unless set (an empty
+// path sets it back). Every reader and writer of the book file below uses it.
+const std::string& book_file_path();
+void set_book_file_path(const std::string& path);
 
 // Opens the book file for reading when it is a regular file (a directory cannot be read, and a
 // device or a pipe might never end); nullptr otherwise.

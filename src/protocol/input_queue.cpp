@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <fcntl.h>
@@ -41,7 +42,7 @@ constexpr std::array<WordAction, 2> XBOARD_ANALYSIS_WORDS{{
 // clang-format on
 
 constexpr SearchInputRules UCI_RULES{UCI_WORDS, LineAction::QUEUE};
-constexpr SearchInputRules XBOARD_MOVE_RULES{XBOARD_MOVE_WORDS, LineAction::QUEUE};
+constexpr SearchInputRules XBOARD_MOVE_RULES{XBOARD_MOVE_WORDS, LineAction::QUEUE, true};
 constexpr SearchInputRules XBOARD_ANALYSIS_RULES{XBOARD_ANALYSIS_WORDS, LineAction::STOP_AND_QUEUE};
 
 bool is_blank(char c) {
@@ -59,6 +60,10 @@ std::string_view first_word(std::string_view line) {
     }
     return line.substr(start, end - start);
 }
+
+// Longest wait at the start of a search for the reading thread to take in what was written
+// ahead; only a writer still in mid-flood makes it run out.
+constexpr auto READ_AHEAD_PATIENCE = std::chrono::milliseconds(500);
 
 bool is_queued(LineAction action) {
     return action == LineAction::QUEUE || action == LineAction::STOP_AND_QUEUE;
@@ -105,14 +110,17 @@ struct InputQueueState {
     OutputChannel* out;
     std::atomic<bool>* stop_flag;
     std::atomic<bool>* status_request;
+    LineSplitting splitting;
 
     std::mutex mutex;
     std::condition_variable ready;
+    std::condition_variable reader_idle_changed;
     std::deque<std::string> lines;
     std::size_t queued_chars       = 0;
     const SearchInputRules* rules  = nullptr;  // set while a search runs
     bool input_ended               = false;
     bool shutting_down             = false;  // under `mutex`
+    bool reader_idle               = false;  // everything written so far is queued
     std::atomic<bool> stop_reading = false;
     int wake_pipe[2]               = {-1, -1};
     int saved_flags                = -1;  // descriptor flags to restore, -1 when untouched
@@ -167,14 +175,13 @@ void deliver(InputQueueState& state, std::string& line) {
 void finish_input(InputQueueState& state) {
     std::lock_guard<std::mutex> hold(state.mutex);
     state.input_ended = true;
-    if (state.rules != nullptr && !state.shutting_down) {
+    if (state.rules != nullptr && !state.rules->read_ahead_waits && !state.shutting_down) {
         *state.stop_flag = true;  // nobody is left to say stop
     }
     state.ready.notify_all();
 }
 
-// Waits until the descriptor has something to read or shutdown wakes us; false on wake.
-bool wait_for_input(InputQueueState& state) {
+bool poll_input(InputQueueState& state) {
     pollfd watched[2] = {{fileno(state.in), POLLIN, 0}, {state.wake_pipe[0], POLLIN, 0}};
     for (;;) {
         if (state.stop_reading) {
@@ -186,6 +193,21 @@ bool wait_for_input(InputQueueState& state) {
         }
         return ready > 0 && watched[1].revents == 0;
     }
+}
+
+void set_reader_idle(InputQueueState& state, bool idle) {
+    std::lock_guard<std::mutex> hold(state.mutex);
+    state.reader_idle = idle;
+    state.reader_idle_changed.notify_all();
+}
+
+// Waits until the descriptor has something to read or shutdown wakes us; false on wake.
+// Meanwhile the reader counts as idle: every line written so far has been delivered.
+bool wait_for_input(InputQueueState& state) {
+    set_reader_idle(state, true);
+    const bool woken_for_input = poll_input(state);
+    set_reader_idle(state, false);
+    return woken_for_input;
 }
 
 // Reads one character; EOF at the end of the input or when woken for shutdown.
@@ -217,7 +239,8 @@ void read_loop(const std::shared_ptr<InputQueueState>& shared) {
         if (c == EOF) {
             break;
         }
-        if (c == '\n' || c == '\r') {
+        const bool any_end = state.splitting == LineSplitting::ANY_LINE_END;
+        if (c == '\n' || (c == '\r' && any_end)) {
             if (!(c == '\n' && after_return)) {
                 deliver(state, line);
             }
@@ -226,7 +249,7 @@ void read_loop(const std::shared_ptr<InputQueueState>& shared) {
         }
         after_return = false;
         if (line.size() < MAX_LINE_CHARS) {  // the rest of a longer line is dropped
-            line.push_back(c == '\0' ? ' ' : static_cast<char>(c));
+            line.push_back(c == '\0' && any_end ? ' ' : static_cast<char>(c));
         }
     }
     if (!line.empty()) {
@@ -238,8 +261,9 @@ void read_loop(const std::shared_ptr<InputQueueState>& shared) {
 }  // namespace
 
 InputQueue::InputQueue(std::FILE* in, OutputChannel& out, std::atomic<bool>& stop_flag,
-                       std::atomic<bool>* status_request)
+                       std::atomic<bool>* status_request, LineSplitting splitting)
     : state_(std::make_shared<InputQueueState>()) {
+    state_->splitting      = splitting;
     state_->in             = in;
     state_->out            = &out;
     state_->stop_flag      = &stop_flag;
@@ -306,7 +330,17 @@ std::size_t InputQueue::waiting_lines() {
 }
 
 void InputQueue::begin_search(const SearchInputRules& rules) {
-    std::lock_guard<std::mutex> hold(state_->mutex);
+    std::unique_lock<std::mutex> hold(state_->mutex);
+    if (rules.read_ahead_waits) {
+        // A terminal's reader blocks in its read and is never seen idle: nothing to wait for.
+        if (state_->saved_flags >= 0) {
+            state_->reader_idle_changed.wait_for(hold, READ_AHEAD_PATIENCE, [this] {
+                return state_->reader_idle || state_->input_ended;
+            });
+        }
+        state_->rules = &rules;
+        return;
+    }
     state_->rules = &rules;
     // Lines already waiting arrived after the command that started this search.
     std::deque<std::string> kept;

@@ -4,6 +4,8 @@
 // through one OutputChannel so that lines never interleave.
 #pragma once
 
+#include "core/line_limits.h"
+
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
@@ -14,9 +16,6 @@
 #include <string_view>
 #include <thread>
 
-// Longest line kept (a position command with a whole long game fits); the rest of a longer
-// line is discarded up to its line end.
-constexpr std::size_t MAX_LINE_CHARS = 65536;
 // Most characters waiting in the queue; a flood beyond it loses lines, never memory.
 constexpr std::size_t MAX_QUEUED_CHARS = 4 * 1024 * 1024;
 
@@ -55,16 +54,21 @@ struct WordAction {
 };
 
 // The handling of lines during one kind of search: by first word, else `other_lines`.
+// With `read_ahead_waits`, lines that had already arrived when the search began, and the end
+// of the input, are left to the command loop: a script written ahead in one go (a file, a
+// pipe filled at once) then plays out exactly as it would line by line, and only lines that
+// arrive while the search runs act on it.
 struct SearchInputRules {
     std::span<const WordAction> words;
     LineAction other_lines;
+    bool read_ahead_waits = false;
 };
 
 // UCI during "go": stop ends it, quit ends it and is queued, isready is answered at once.
 const SearchInputRules& uci_search_rules();
 // XBoard while the engine thinks about its own move: "?" moves now; quit, new, force,
 // result and the commands that change the game end the search and are queued; the rest
-// (ping included, answered once the move is made) waits.
+// (ping included, answered once the move is made) waits. Read-ahead waits (see above).
 const SearchInputRules& xboard_move_search_rules();
 // XBoard analysis: "." asks for a status line and is otherwise ignored, "?" is ignored;
 // every other line (a move, undo, new, setboard, exit, quit, ping ...) ends the current
@@ -74,16 +78,24 @@ const SearchInputRules& xboard_analysis_rules();
 // The action for `line` under `rules` (its first word compared exactly; blank lines queue).
 LineAction classify_line(const SearchInputRules& rules, std::string_view line);
 
+// How the reading thread cuts its input into lines.
+enum class LineSplitting {
+    ANY_LINE_END,  // "\n", "\r\n" or "\r" end a line; NUL bytes become blanks
+    NEWLINE_ONLY,  // only "\n" ends a line and every other byte stays as it came (a "\r"
+                   // before it included), exactly as the command loop's own reader has it
+};
+
 // Reads lines from `in` on a thread started by the constructor until the end of the input or
-// shutdown(). Lines end at "\n", "\r\n" or "\r"; NUL bytes become blanks; lines longer than
-// MAX_LINE_CHARS are cut. The end of the input also stops a running search, so a front end
-// that goes away never leaves the engine searching. `in` must not be read by anyone else
-// while the queue exists; unless it is a terminal, its descriptor is made non-blocking for
-// that time (restored by shutdown) so that shutdown can wake the thread and join it.
+// shutdown(). Lines end as `splitting` says; lines longer than MAX_LINE_CHARS are cut. The end of
+// the input also stops a running search, so a front end that goes away never leaves the engine
+// searching. `in` must not be read by anyone else while the queue exists; unless it is a terminal,
+// its descriptor is made non-blocking for that time (restored by shutdown) so that shutdown can
+// wake the thread and join it.
 class InputQueue {
   public:
     InputQueue(std::FILE* in, OutputChannel& out, std::atomic<bool>& stop_flag,
-               std::atomic<bool>* status_request = nullptr);
+               std::atomic<bool>* status_request = nullptr,
+               LineSplitting splitting           = LineSplitting::ANY_LINE_END);
     ~InputQueue();
     InputQueue(const InputQueue&)            = delete;
     InputQueue& operator=(const InputQueue&) = delete;
@@ -96,7 +108,10 @@ class InputQueue {
     std::size_t waiting_lines();
 
     // From now on lines are handled by `rules`, and so are the lines already waiting (they
-    // arrived after the command that starts the search). Clear the stop flag before calling.
+    // arrived after the command that starts the search), unless the rules let read-ahead
+    // wait: then the reading thread is first given a moment to take in everything already
+    // written, and none of it counts as arriving during the search. Clear the stop flag
+    // before calling.
     void begin_search(const SearchInputRules& rules);
     // Lines are only queued again.
     void end_search();

@@ -41,7 +41,7 @@ struct SearchState {
     int32_t allotment;    // time allotment of the last timed think
 
     // Set from any thread to end the search as a fired budget would; the search reads it
-    // with the clock, and the driver clears it when a search starts.
+    // with the clock, and whoever starts a search clears it first.
     std::atomic<bool> stop_requested;
 
     // The last completed iteration, and the moves tying for best in it.

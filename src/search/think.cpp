@@ -269,7 +269,6 @@ SearchResult think(const Position& pos, EngineSettings& settings, int mode,
     s.config        = SearchConfig{settings.quiescence, settings.level_mode, settings.node_limit,
                             settings.emotion};
     s.endgame_kings = compute_endgame_kings(pos);
-    s.stop_requested.store(false);
 
     Driver driver{pos, listener};
     if (settings.level_mode == LEVEL_NODES && mode == THINK_MOVE) {

@@ -28,6 +28,8 @@ struct TimeLimits {
 // fires in the first iteration ends it once a legal root move is known; the best move
 // searched to the end so far is then the result. Calls `listener` after every iteration.
 // `limits`, when given, sets the allotment and the budget of a timed think.
+// The stop flag is the caller's to clear before the search: a stop that arrives between
+// the command and the search must not be lost.
 SearchResult think(const Position& pos, EngineSettings& settings, int mode,
                    const IterationListener& listener, const TimeLimits* limits = nullptr);
 

@@ -10,6 +10,7 @@
 #include "core/names.h"
 #include "records/board_files.h"
 #include "search/think.h"
+#include "session/analysis.h"
 #include "session/display.h"
 #include "session/engine_move.h"
 #include "session/file_commands.h"
@@ -17,6 +18,7 @@
 #include "session/input_reader.h"
 #include "session/settings_commands.h"
 #include "session/setup.h"
+#include "session/uci_session.h"
 #include "session/undo_history.h"
 #include "session/xboard_commands.h"
 
@@ -38,7 +40,7 @@ struct CommandEntry {
 
 int new_command(std::FILE*) {
     new_game();
-    flags.force_mode  = 0;
+    flags.force_mode  = flags.analyzing;  // analysis goes on with the new game, answering nothing
     flags.clock.known = 0;
     show_board();
     return 1;
@@ -145,6 +147,7 @@ constexpr CommandEntry COMMAND_TABLE[] = {
     {"visualthinking",  visual_thinking_command},
     {"sound",           sound_command},
     {"xboard",          xboard_command},
+    {"uci",             uci_command},
     {"protover",        protover_command},
     {"accepted",        feature_answer_command},
     {"rejected",        feature_answer_command},
@@ -184,6 +187,9 @@ constexpr CommandEntry COMMAND_TABLE[] = {
     {"easy",            ignored_command},
     {"computer",        ignored_command},
     {"?",               ignored_command},
+    {".",               ignored_command},
+    {"analyze",         analyze_command},
+    {"exit",            exit_command},
     {"name",            ignored_line_command},
     {"rating",          ignored_line_command},
     {"help",            help_command},

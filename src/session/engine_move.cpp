@@ -10,6 +10,7 @@
 #include "search/think.h"
 #include "session/display.h"
 #include "session/game.h"
+#include "session/search_input.h"
 #include "session/thinking_output.h"
 #include "session/xboard_clock.h"
 #include "session/xboard_output.h"
@@ -63,9 +64,11 @@ bool search_game(int mode, SearchResult& result) {
     const bool gui_limits = mode == THINK_MOVE && xboard_protocol() &&
                             xboard_time_limits(game.position, game.settings, flags.clock, limits);
     flags.clock.known = 0;
-    result            = think(game.position, game.settings, mode,
+    begin_search_input();
+    result = think(game.position, game.settings, mode,
                    mode == THINK_MOVE ? show_thinking_line : show_console_thinking_line,
                    gui_limits ? &limits : nullptr);
+    end_search_input();
     print_thinking_end();
     return true;
 }

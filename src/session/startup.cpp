@@ -9,9 +9,12 @@
 #include "search/search_clock.h"
 #include "session/command_interpreter.h"
 #include "session/display.h"
+#include "session/uci_session.h"
 
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -62,9 +65,25 @@ void load_books() {
     std::fputs("loaded\n", stdout);
 }
 
-}  // namespace
+// Runs `action` with standard output discarded: a UCI start prints nothing before "uci".
+void run_silently(void (*action)()) {
+    std::fflush(stdout);
+    const int saved  = dup(STDOUT_FILENO);
+    const int null   = open("/dev/null", O_WRONLY);
+    const bool quiet = saved >= 0 && null >= 0 && dup2(null, STDOUT_FILENO) >= 0;
+    action();
+    std::fflush(stdout);
+    if (quiet) {
+        dup2(saved, STDOUT_FILENO);
+    }
+    for (int fd : {null, saved}) {
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+}
 
-int run_engine(const LineSource& input) {
+void start_up() {
     // The key table comes from the generator's initial state, so that it is the same in
     // every run; only then is the generator seeded from the calendar.
     random_seed(random_generator, 1);
@@ -86,9 +105,27 @@ int run_engine(const LineSource& input) {
     flags.startup_complete = 1;
     load_books();
     show_board();
+}
 
-    if (!flags.quit_requested) {
-        run_command_lines(input, true);
+}  // namespace
+
+int run_engine(const LineSource& input, StartMode mode) {
+    if (mode == StartMode::UCI) {
+        run_silently(start_up);
+        flags.protocol = ProtocolMode::UCI;
+    } else {
+        start_up();
+    }
+    if (!flags.quit_requested && mode == StartMode::CONSOLE) {
+        // "uci" ends the console's loop: the rest of the input is UCI.
+        run_command_lines(
+            [&input](std::string& line) {
+                return flags.protocol != ProtocolMode::UCI && input(line);
+            },
+            true);
+    }
+    if (!flags.quit_requested && flags.protocol == ProtocolMode::UCI) {
+        run_uci_loop(input);
     }
     release_hash_table(hash_table);
     return 0;

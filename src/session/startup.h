@@ -3,9 +3,14 @@
 
 #include "session/line_source.h"
 
+// How the engine starts: at the console (the banner and the board, then commands; "uci" or
+// "xboard" switch the protocol later), or in UCI mode with nothing printed before "uci".
+enum class StartMode { CONSOLE, UCI };
+
 // Runs start-up, then reads command lines from `input` until "quit", the undo limit under
-// XBoard, or the end of the input. Returns 0, the program's exit status.
-int run_engine(const LineSource& input);
+// XBoard, or the end of the input; once the session is in UCI mode the lines are UCI's.
+// Returns 0, the program's exit status.
+int run_engine(const LineSource& input, StartMode mode = StartMode::CONSOLE);
 
 // Replays the masters' book into the search table and, when the book file was read, starts
 // a new game (the import's draws keep the random generator where a game per line leaves it).

@@ -8,22 +8,6 @@
 
 namespace {
 
-Move mv(const char* text) {
-    Move move{};
-    move.from_file = static_cast<int8_t>(text[0] - 'a');
-    move.from_rank = static_cast<int8_t>(text[1] - '1');
-    move.to_file   = static_cast<int8_t>(text[2] - 'a');
-    move.to_rank   = static_cast<int8_t>(text[3] - '1');
-    move.promotion = text[4] == 'q' ? QUEEN : NO_PROMOTION;
-    return move;
-}
-
-Position from_fen(const std::string& fen) {
-    Position pos;
-    EXPECT_TRUE(position_from_fen(pos, fen)) << fen;
-    return pos;
-}
-
 int attacked(const Position& pos, const char* square) {
     return is_square_attacked(pos, square[0] - 'a', square[1] - '1');
 }
@@ -94,50 +78,50 @@ TEST(AttacksTest, FirstPieceOnRayReportsOnlyOtherColours) {
 
 TEST(AttacksTest, PinnedPieceMayMoveOnlyAlongThePin) {
     const Position pos = from_fen("7k/8/5b2/8/8/8/1B6/K7 w - - 0 1");
-    EXPECT_EQ(move_exposes_king(pos, mv("b2c3"), 0, 0), 0);
-    EXPECT_EQ(move_exposes_king(pos, mv("b2f6"), 0, 0), 0);  // takes the pinning bishop
-    EXPECT_EQ(move_exposes_king(pos, mv("b2c1"), 0, 0), 1);
-    EXPECT_EQ(move_exposes_king(pos, mv("b2a3"), 0, 0), 1);
+    EXPECT_EQ(move_exposes_king(pos, move_of("b2c3"), 0, 0), 0);
+    EXPECT_EQ(move_exposes_king(pos, move_of("b2f6"), 0, 0), 0);  // takes the pinning bishop
+    EXPECT_EQ(move_exposes_king(pos, move_of("b2c1"), 0, 0), 1);
+    EXPECT_EQ(move_exposes_king(pos, move_of("b2a3"), 0, 0), 1);
     // Only a slider of the line's kind pins: a rook on the diagonal does not.
     const Position rook = from_fen("7k/8/5r2/8/8/8/1B6/K7 w - - 0 1");
-    EXPECT_EQ(move_exposes_king(rook, mv("b2c1"), 0, 0), 0);
+    EXPECT_EQ(move_exposes_king(rook, move_of("b2c1"), 0, 0), 0);
 }
 
 TEST(AttacksTest, InCheckEveryMoveTakesTheFullTest) {
     const Position pos = from_fen("4r2k/8/8/8/8/8/3N4/2B1K3 w - - 0 1");
     ASSERT_EQ(side_to_move_in_check(pos), 1);
-    EXPECT_EQ(move_exposes_king(pos, mv("d2e4"), 1, 0), 0);  // interposes
-    EXPECT_EQ(move_exposes_king(pos, mv("d2b3"), 1, 0), 1);  // leaves the check standing
-    EXPECT_EQ(move_exposes_king(pos, mv("c1e3"), 1, 0), 0);
-    EXPECT_EQ(move_exposes_king(pos, mv("e1e2"), 1, 1), 1);  // along the rook's file
-    EXPECT_EQ(move_exposes_king(pos, mv("e1f2"), 1, 1), 0);
+    EXPECT_EQ(move_exposes_king(pos, move_of("d2e4"), 1, 0), 0);  // interposes
+    EXPECT_EQ(move_exposes_king(pos, move_of("d2b3"), 1, 0), 1);  // leaves the check standing
+    EXPECT_EQ(move_exposes_king(pos, move_of("c1e3"), 1, 0), 0);
+    EXPECT_EQ(move_exposes_king(pos, move_of("e1e2"), 1, 1), 1);  // along the rook's file
+    EXPECT_EQ(move_exposes_king(pos, move_of("e1f2"), 1, 1), 0);
     const Position capture = from_fen("7k/8/8/8/8/8/4r3/3QK3 w - - 0 1");
-    EXPECT_EQ(move_exposes_king(capture, mv("d1e2"), 1, 0), 0);  // takes the checker
-    EXPECT_EQ(move_exposes_king(capture, mv("e1e2"), 1, 1), 0);
+    EXPECT_EQ(move_exposes_king(capture, move_of("d1e2"), 1, 0), 0);  // takes the checker
+    EXPECT_EQ(move_exposes_king(capture, move_of("e1e2"), 1, 1), 0);
 }
 
 TEST(AttacksTest, KingMayNotStepAlongTheLineItShields) {
     // The king's own old square must not block the rook's attack on the new one.
     const Position pos = from_fen("7k/8/8/8/8/8/8/r3K3 w - - 0 1");
-    EXPECT_EQ(move_exposes_king(pos, mv("e1f1"), 1, 1), 1);
-    EXPECT_EQ(move_exposes_king(pos, mv("e1e2"), 1, 1), 0);
+    EXPECT_EQ(move_exposes_king(pos, move_of("e1f1"), 1, 1), 1);
+    EXPECT_EQ(move_exposes_king(pos, move_of("e1e2"), 1, 1), 0);
 }
 
 // En passant empties a square off the line through the pawn's start: the diagonal through the
 // captured pawn here. The full test sees it.
 TEST(AttacksTest, EnPassantIsTestedWithTheFullAttackTest) {
     const Position diagonal = from_fen("b6k/8/8/3pP3/8/8/6K1/8 w - d6 0 1");
-    EXPECT_EQ(move_exposes_king(diagonal, mv("e5d6"), 0, 0), 1);
-    EXPECT_EQ(move_exposes_king(diagonal, mv("e5e6"), 0, 0), 0);
+    EXPECT_EQ(move_exposes_king(diagonal, move_of("e5d6"), 0, 0), 1);
+    EXPECT_EQ(move_exposes_king(diagonal, move_of("e5e6"), 0, 0), 0);
 
     const Position rank = from_fen("7k/8/8/KPp4r/8/8/8/8 w - c6 0 1");
-    EXPECT_EQ(move_exposes_king(rank, mv("b5c6"), 0, 0), 1);
+    EXPECT_EQ(move_exposes_king(rank, move_of("b5c6"), 0, 0), 1);
 
     const Position black = from_fen("8/8/5Q2/8/3Pp3/8/1k6/7K b - d3 0 1");
-    EXPECT_EQ(move_exposes_king(black, mv("e4d3"), 0, 0), 1);
+    EXPECT_EQ(move_exposes_king(black, move_of("e4d3"), 0, 0), 1);
 
     const Position fine = from_fen("7k/8/8/3pP3/8/8/6K1/8 w - d6 0 1");
-    EXPECT_EQ(move_exposes_king(fine, mv("e5d6"), 0, 0), 0);
+    EXPECT_EQ(move_exposes_king(fine, move_of("e5d6"), 0, 0), 0);
 }
 
 }  // namespace

@@ -13,45 +13,13 @@
 
 namespace {
 
-Move mv(const char* text) {
-    Move move{};
-    move.from_file = static_cast<int8_t>(text[0] - 'a');
-    move.from_rank = static_cast<int8_t>(text[1] - '1');
-    move.to_file   = static_cast<int8_t>(text[2] - 'a');
-    move.to_rank   = static_cast<int8_t>(text[3] - '1');
-    move.promotion = NO_PROMOTION;
-    switch (text[3] != '\0' ? text[4] : '\0') {
-    case 'q':
-        move.promotion = QUEEN;
-        break;
-    case 'r':
-        move.promotion = ROOK;
-        break;
-    case 'b':
-        move.promotion = BISHOP;
-        break;
-    case 'n':
-        move.promotion = KNIGHT;
-        break;
-    default:
-        break;
-    }
-    return move;
-}
-
 uint8_t at(const Position& pos, const char* square) {
     return pos.board[square_index(square[0] - 'a', square[1] - '1')];
 }
 
-Position from_fen(const std::string& fen) {
-    Position pos;
-    EXPECT_TRUE(position_from_fen(pos, fen)) << fen;
-    return pos;
-}
-
 // Plays a move as the game does: full bookkeeping, then the side switched.
 void play(Position& pos, const char* text) {
-    make_move(pos, mv(text), 0);
+    make_move(pos, move_of(text), 0);
     pos.side_to_move = static_cast<uint8_t>(pos.side_to_move ^ 1);
 }
 
@@ -96,7 +64,7 @@ TEST_F(MakeMoveTest, CastlingMovesBothPiecesAndKeepsHistory) {
         Position pos      = from_fen(c.fen);
         const int side    = pos.side_to_move;
         const char from[] = {c.move[0], c.move[1], '\0'};
-        make_move(pos, mv(c.move), 0);
+        make_move(pos, move_of(c.move), 0);
         EXPECT_EQ(at(pos, c.king_to), side == WHITE ? WHITE_KING : BLACK_KING);
         EXPECT_EQ(at(pos, c.rook_to), side == WHITE ? WHITE_ROOK : BLACK_ROOK);
         EXPECT_EQ(at(pos, from), EMPTY);
@@ -145,7 +113,7 @@ TEST_F(MakeMoveTest, MoveTouchingCornerClearsThatCornersRightInBothModes) {
         for (int quiet = 0; quiet <= 1; ++quiet) {
             SCOPED_TRACE(std::string(c.fen) + " " + c.move + (quiet ? " quiet" : ""));
             Position pos = from_fen(c.fen);
-            make_move(pos, mv(c.move), quiet);
+            make_move(pos, move_of(c.move), quiet);
             EXPECT_EQ(pos.white_castle_right, c.white_right);
             EXPECT_EQ(pos.white_castle_left, c.white_left);
             EXPECT_EQ(pos.black_castle_right, c.black_right);
@@ -178,14 +146,14 @@ TEST_F(MakeMoveTest, RookTakenOnItsCornerCannotBeReplacedToCastle) {
 TEST_F(MakeMoveTest, PromotionChangesMaterialAndPawnCount) {
     Position pos    = from_fen("3r3k/4P3/8/8/8/8/8/4K3 w - - 0 1");
     Position knight = pos;
-    make_move(knight, mv("e7e8n"), 0);
+    make_move(knight, move_of("e7e8n"), 0);
     EXPECT_EQ(at(knight, "e8"), WHITE_KNIGHT);
     EXPECT_EQ(knight.white_material, pos.white_material + 2);
     EXPECT_EQ(knight.white_pawns, pos.white_pawns - 1);
     EXPECT_EQ(knight.black_material, pos.black_material);
 
     Position queen = pos;
-    make_move(queen, mv("e7d8q"), 0);
+    make_move(queen, move_of("e7d8q"), 0);
     EXPECT_EQ(at(queen, "d8"), WHITE_QUEEN);
     EXPECT_EQ(queen.white_material, pos.white_material + 8);
     EXPECT_EQ(queen.black_material, pos.black_material - 5);
@@ -193,7 +161,7 @@ TEST_F(MakeMoveTest, PromotionChangesMaterialAndPawnCount) {
 
     // Black promotes with Black's colour; in quiet mode the gain is counted all the same.
     Position black = from_fen("4k3/8/8/8/8/8/p7/4K3 b - - 0 1");
-    make_move(black, mv("a2a1r"), 1);
+    make_move(black, move_of("a2a1r"), 1);
     EXPECT_EQ(at(black, "a1"), BLACK_ROOK);
     EXPECT_EQ(black.black_material, 5);
     EXPECT_EQ(black.black_pawns, 0);
@@ -201,7 +169,7 @@ TEST_F(MakeMoveTest, PromotionChangesMaterialAndPawnCount) {
 
 TEST_F(MakeMoveTest, EnPassantRemovesThePawnBesideTheStartSquare) {
     Position pos = from_fen("4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1");
-    make_move(pos, mv("e5d6"), 0);
+    make_move(pos, move_of("e5d6"), 0);
     EXPECT_EQ(at(pos, "d6"), WHITE_PAWN);
     EXPECT_EQ(at(pos, "d5"), EMPTY);
     EXPECT_EQ(at(pos, "e5"), EMPTY);
@@ -211,7 +179,7 @@ TEST_F(MakeMoveTest, EnPassantRemovesThePawnBesideTheStartSquare) {
     EXPECT_EQ(pos.en_passant_file, -1);
 
     Position black = from_fen("4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1");
-    make_move(black, mv("d4e3"), 0);
+    make_move(black, move_of("d4e3"), 0);
     EXPECT_EQ(at(black, "e3"), BLACK_PAWN);
     EXPECT_EQ(at(black, "e4"), EMPTY);
     EXPECT_EQ(black.white_pawns, 0);
@@ -221,7 +189,7 @@ TEST_F(MakeMoveTest, MoveOntoKingOnlySetsKingCaptured) {
     Position pos          = from_fen("4k2R/8/8/8/8/8/8/4K2R w K - 0 1");
     pos.en_passant_file   = 3;
     const Position before = pos;
-    make_move(pos, mv("h8e8"), 0);
+    make_move(pos, move_of("h8e8"), 0);
     EXPECT_EQ(pos.king_captured, 1);
     EXPECT_EQ(std::memcmp(pos.board, before.board, 64), 0);
     EXPECT_EQ(pos.en_passant_file, 3);
@@ -321,7 +289,7 @@ TEST_F(MakeMoveTest, HistoryIsNeverWrittenPastItsEnd) {
     pos.history_count      = MAX_HISTORY;
     pos.fifty_move_counter = -100;
     const Position before  = pos;
-    make_move(pos, mv("h1h2"), 0);
+    make_move(pos, move_of("h1h2"), 0);
     EXPECT_EQ(pos.history_count, MAX_HISTORY);
     EXPECT_EQ(pos.white_material, before.white_material);
     EXPECT_EQ(pos.black_pawns, before.black_pawns);
@@ -351,7 +319,7 @@ TEST_F(MakeMoveTest, InsufficientMaterialOnlyWhereNoMateIsPossible) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.capture);
         Position pos = from_fen(c.fen);
-        make_move(pos, mv(c.capture), 0);
+        make_move(pos, move_of(c.capture), 0);
         EXPECT_EQ(pos.draw_by_material, c.draw);
         EXPECT_EQ(pos.game_over, c.draw);
         if (c.draw) {
@@ -363,7 +331,7 @@ TEST_F(MakeMoveTest, InsufficientMaterialOnlyWhereNoMateIsPossible) {
 TEST_F(MakeMoveTest, QuietModeSkipsCaptureMaterialAndBookkeeping) {
     Position pos          = from_fen("4k3/8/8/3r4/8/2N5/8/4K3 w - - 0 1");
     const Position before = pos;
-    make_move(pos, mv("c3d5"), 1);
+    make_move(pos, move_of("c3d5"), 1);
     EXPECT_EQ(at(pos, "d5"), WHITE_KNIGHT);
     EXPECT_EQ(pos.black_material, before.black_material);
     EXPECT_EQ(pos.history_count, before.history_count);
@@ -390,9 +358,9 @@ TEST_F(MakeMoveTest, PositionKeyIgnoresSideCastlingAndEnPassant) {
     pos.en_passant_file    = 4;
     EXPECT_EQ(position_key(pos.board), key);
 
-    make_move(pos, mv("g1f3"), 1);
+    make_move(pos, move_of("g1f3"), 1);
     EXPECT_NE(position_key(pos.board), key);
-    make_move(pos, mv("f3g1"), 1);
+    make_move(pos, move_of("f3g1"), 1);
     EXPECT_EQ(position_key(pos.board), key);
 
     // Every square contributes, an empty one through the empty row of the white block.

@@ -3,6 +3,7 @@
 #include "board/attacks.h"
 #include "board/make_move.h"
 #include "board/move_generation.h"
+#include "board/perft.h"
 #include "board/position.h"
 #include "support/test_support.h"
 
@@ -12,12 +13,6 @@
 #include <vector>
 
 namespace {
-
-Position from_fen(const std::string& fen) {
-    Position pos;
-    EXPECT_TRUE(position_from_fen(pos, fen)) << fen;
-    return pos;
-}
 
 std::string text_of(const Move& move) {
     char text[6];
@@ -348,25 +343,6 @@ TEST(MoveGenerationTest, LegalListIsThePseudoLegalListFilteredByTheLineTest) {
             return;
         }
     }
-}
-
-uint64_t perft(const Position& pos, int depth) {
-    MoveList list = legal(pos);
-    if (depth == 1) {
-        return list.count;
-    }
-    uint64_t nodes = 0;
-    for (int i = 0; i < list.count; ++i) {
-        Position child = pos;
-        make_move(child, list.moves[i], 0);
-        child.side_to_move        = static_cast<uint8_t>(child.side_to_move ^ 1);
-        child.draw_by_fifty_moves = 0;
-        child.draw_by_repetition  = 0;
-        child.draw_by_material    = 0;
-        child.game_over           = 0;
-        nodes += perft(child, depth - 1);
-    }
-    return nodes;
 }
 
 // Counts checked against an independent generator.

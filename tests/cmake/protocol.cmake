@@ -1,5 +1,6 @@
 # The protocol session: the built engine driven through pipes as xboard drives it, checked
-# by a rules implementation of its own (tests/protocol). Needs python3, nothing else.
+# by a rules implementation of its own (tests/protocol), once as xboard drives it and once
+# as a UCI GUI does. Needs python3, nothing else.
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)
     set(PROTOCOL_DIR ${CMAKE_CURRENT_LIST_DIR}/../protocol)
@@ -8,6 +9,13 @@ if(Python3_Interpreter_FOUND)
     add_test(NAME protocol_xboard_session
              COMMAND ${Python3_EXECUTABLE} ${PROTOCOL_DIR}/xboard_session.py
                      $<TARGET_FILE:quodrel> --book ${PROJECT_SOURCE_DIR}/data/quodrelmasters.book)
+    # The same engine driven as a UCI GUI drives it: handshake, options, games on the clock,
+    # limits, stop, isready and quit during a search, every line checked.
+    add_test(NAME protocol_uci_session
+             COMMAND ${Python3_EXECUTABLE} ${PROTOCOL_DIR}/uci_session.py
+                     $<TARGET_FILE:quodrel> --book ${PROJECT_SOURCE_DIR}/data/quodrelmasters.book)
+    set_tests_properties(protocol_uci_session PROPERTIES TIMEOUT 600
+                         DEPENDS protocol_rules_perft)
     set_tests_properties(protocol_rules_perft PROPERTIES TIMEOUT 120)
     set_tests_properties(protocol_xboard_session PROPERTIES TIMEOUT 600
                          DEPENDS protocol_rules_perft)

@@ -110,6 +110,29 @@ TEST_F(QueueFixture, SplitsLinesAtEveryKindOfLineEnd) {
     EXPECT_FALSE(queue_->next_line(line)) << "the end of input is reported again";
 }
 
+// The engine's own queue reads lines as the console's reader does: only "\n" ends one, and a
+// "\r" or a NUL byte stays where it was (a console script must read as it always has).
+TEST(InputQueueNewlineOnly, KeepsEveryByteButTheNewline) {
+    int in_pipe[2];
+    ASSERT_EQ(pipe(in_pipe), 0);
+    std::FILE* in = fdopen(in_pipe[0], "r");
+    std::atomic<bool> stop{false};
+    OutputChannel channel(stdout);
+    {
+        InputQueue queue(in, channel, stop, nullptr, LineSplitting::NEWLINE_ONLY);
+        const std::string text = "isready\r\nsd\0 3\rgo\n\nlast"s;
+        ASSERT_EQ(write(in_pipe[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+        close(in_pipe[1]);
+        std::vector<std::string> lines;
+        for (std::string line; queue.next_line(line);) {
+            lines.push_back(line);
+        }
+        const std::vector<std::string> expected{"isready\r", "sd\0 3\rgo"s, "", "last"};
+        EXPECT_EQ(lines, expected);
+    }
+    std::fclose(in);
+}
+
 TEST_F(QueueFixture, CutsAnOverlongLineAndKeepsTheNext) {
     std::thread writer([this] {
         send(std::string(MAX_LINE_CHARS + 5000, 'x') + "\nnext\n");
@@ -190,6 +213,25 @@ TEST_F(QueueFixture, XboardMoveSearchStopsOnMoveNowButLetsPingWait) {
     queue_->end_search();
     close_writer();
     const std::vector<std::string> expected{"ping 7", "post", "force"};
+    EXPECT_EQ(all_lines(), expected);
+}
+
+// A script written ahead (as a transcript is) runs as it would line by line: under the
+// XBoard move rules, lines that had arrived when the search began and the end of the input
+// leave the search alone; a "?" written while it runs still moves at once.
+TEST_F(QueueFixture, XboardMoveSearchLeavesReadAheadToTheLoop) {
+    send("new\n?\nforce\n");
+    ASSERT_TRUE(eventually([this] { return queue_->waiting_lines() == 3; }));
+    queue_->begin_search(xboard_move_search_rules());
+    EXPECT_FALSE(stop_) << "lines written before the search began";
+    send("?\n");
+    ASSERT_TRUE(eventually([this] { return stop_.load(); }));
+    stop_ = false;
+    close_writer();
+    std::this_thread::sleep_for(100ms);
+    EXPECT_FALSE(stop_) << "the end of a script does not cut its last search";
+    queue_->end_search();
+    const std::vector<std::string> expected{"new", "?", "force"};
     EXPECT_EQ(all_lines(), expected);
 }
 

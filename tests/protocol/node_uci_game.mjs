@@ -53,8 +53,10 @@ function checkResult(result, what) {
     if (!/^[a-h][1-8][a-h][1-8][qrbn]?$/.test(result.bestmove || "")) {
         fail(what + ": bestmove " + result.bestmove);
     }
+    // A move from the engine's book is announced by an info string instead of a search.
+    const fromBook = result.info.some((info) => /book move/.test(info.string || ""));
     const scored = result.info.filter((info) => info.score && info.depth >= 1 && info.pv);
-    if (scored.length === 0) {
+    if (scored.length === 0 && !fromBook) {
         fail(what + ": no info line with depth, score and pv");
     }
 }
@@ -88,6 +90,7 @@ async function main() {
     await within(engine.ucinewgame(), "ucinewgame");
 
     const moves = [];
+    let searched = 0;
     const clock = [BASE_MS, BASE_MS];
     for (let ply = 0; ply < plies; ++ply) {
         await within(engine.position("startpos", moves), "position");
@@ -112,13 +115,15 @@ async function main() {
         }
         clock[side] += INC_MS;
         checkResult(result, "ply " + ply);
+        searched += result.info.some((info) => info.pv) ? 1 : 0;
         moves.push(result.bestmove);
     }
     checkLegal(moves);
     await within(engine.quit(), "quit");
     process.chdir(root);
     rmSync(work, { recursive: true, force: true });
-    console.log("node-uci game passed: " + moves.join(" ") + "; clocks " + clock.join(" / ") + " ms");
+    console.log("node-uci game passed: " + moves.join(" ") + "; clocks " + clock.join(" / ") +
+        " ms; " + searched + " moves searched");
 }
 
 main().catch((error) => fail(error.message));

@@ -16,7 +16,10 @@ given). One engine process plays every game, as under xboard. Checks:
     variations are legal from the position searched; a book move shows as "(book) MOVE";
   - "hint" is answered by one "Hint: MOVE" line with a legal move;
   - moves in standard algebraic notation are played like their coordinate form;
-  - the front end's clock ("time") and "st" bound the engine's thinking time;
+  - the front end's clock ("time") and "st" bound the engine's thinking time, and "?"
+    makes it move at once;
+  - "analyze" shows thinking lines for the position in front, follows moves, "undo" and
+    "setboard" without playing, and "exit" ends it;
   - every "move" is legal (tests/protocol/chess_rules.py, an implementation of its own)
     and comes only when the engine is to move, within the clock of "level 40 5 0";
   - results are announced only when true, and a mate or stalemate that the engine's own
@@ -90,6 +93,7 @@ CLOCK_CENTIS = 30000  # level 40 5 0: five minutes for forty moves
 MOVES_PER_CONTROL = 40
 STARTUP_SECONDS = 60
 REPLY_SECONDS = 60  # ceiling for one reply under "sd 2", sanitizer builds included
+MATE_IN_TWO = "6k1/5ppp/8/8/8/8/5PPP/2RR2K1 w - - 0 1"
 
 
 class SessionError(Exception):
@@ -664,6 +668,77 @@ def game_front_end_clocks(s):
     s.finish_game("1/2-1/2", "Game drawn by agreement")
 
 
+def analysis_step(s, line, after=None):
+    """Sends `line` during analysis with a ping after it: the thinking lines before the pong
+    belong to the old position, those after it to `after`, the position the line leaves
+    (unchanged when None)."""
+    s.send(line)
+    s.ping(s.next_ping)
+    s.next_ping += 1
+    s.wait_quiet("the pong after %r in analysis" % line)
+    if after is not None:
+        s.board = after
+    s.last_depth = 0
+
+
+def board_after(fen, *moves):
+    board = Board(fen)
+    for move in moves:
+        board.push(move)
+    return board
+
+
+def wait_thinking(s, lines):
+    """Reads until `lines` thinking lines of the analysis have come."""
+    deadline = time.monotonic() + REPLY_SECONDS
+    target = s.figures["thinking lines"] + lines
+    while s.figures["thinking lines"] < target:
+        s.handle_line(s.engine.read_line(deadline, "the analysis' thinking lines"))
+
+
+def game_analysis(s):
+    # Analysis: thinking lines without "post" for the position in front, moves and "undo"
+    # taken without an answer, "." ignored, and after "exit" silence.
+    s.start_game()
+    s.send("nopost")
+    s.post = False
+    s.send("analyze")
+    s.analysing = True
+    wait_thinking(s, 2)
+    analysis_step(s, "e2e4", board_after(START_FEN, "e2e4"))
+    wait_thinking(s, 2)
+    analysis_step(s, ".")
+    analysis_step(s, "Nf6", board_after(START_FEN, "e2e4", "g8f6"))
+    wait_thinking(s, 1)
+    analysis_step(s, "undo", board_after(START_FEN, "e2e4"))
+    wait_thinking(s, 1)
+    analysis_step(s, "setboard " + MATE_IN_TWO, Board(MATE_IN_TWO))
+    wait_thinking(s, 1)
+    analysis_step(s, "exit")
+    s.analysing = False
+    s.ping(s.next_ping)  # nothing but the pong: the analysis has ended
+    s.next_ping += 1
+    s.wait_quiet("silence after 'exit'")
+    s.finish_game("1/2-1/2", "Game drawn by agreement")
+
+
+def game_move_now(s):
+    # "?" makes the engine play at once the best move it has, a minute before "st 60" would.
+    s.start_game("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 9",
+                 depth_two=False)
+    s.send("st 60")
+    s.send_clocks()
+    s.send("go")
+    s.expected.append(("move",))
+    time.sleep(1)
+    start = time.monotonic()
+    s.send("?")
+    s.engine_answer(REPLY_SECONDS)
+    if time.monotonic() - start > 5:
+        raise SessionError("'?' took %.1f s to bring the move" % (time.monotonic() - start))
+    s.finish_game("1/2-1/2", "Game drawn by agreement")
+
+
 def mates_at_once(board, move):
     after = board.copy()
     after.push(move)
@@ -687,6 +762,8 @@ GAMES = [
     ("hint out of the book", game_hint_out_of_book),
     ("algebraic moves and playother", game_san_moves_and_playother),
     ("the front end's clock and st", game_front_end_clocks),
+    ("analysis", game_analysis),
+    ("move now", game_move_now),
 ]
 
 

@@ -21,16 +21,6 @@ const char* const START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQk
 const char* const MIDDLEGAME_FEN =
     "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4";
 
-Move move_from(const std::string& text) {
-    Move move{};
-    move.from_file = static_cast<int8_t>(text[0] - 'a');
-    move.from_rank = static_cast<int8_t>(text[1] - '1');
-    move.to_file   = static_cast<int8_t>(text[2] - 'a');
-    move.to_rank   = static_cast<int8_t>(text[3] - '1');
-    move.promotion = -1;
-    return move;
-}
-
 class SearchTest : public EngineTest {
   protected:
     void SetUp() override {
@@ -51,7 +41,7 @@ class SearchTest : public EngineTest {
     // Plays moves given as text with full bookkeeping, switching the side after each.
     static void play(Position& pos, std::initializer_list<const char*> moves) {
         for (const char* text : moves) {
-            make_move(pos, move_from(text), 0);
+            make_move(pos, move_of(text), 0);
             pos.side_to_move = pos.side_to_move ? 0 : 1;
         }
     }
@@ -64,7 +54,7 @@ class SearchTest : public EngineTest {
 
     // Score of a move in `root_moves`; fails the test when the move is not there.
     static int32_t root_score(const std::string& text) {
-        const Move wanted = move_from(text);
+        const Move wanted = move_of(text);
         for (int i = 0; i < search_state.root_moves.count; ++i) {
             if (same_move(search_state.root_moves.moves[i], wanted)) {
                 return search_state.root_moves.moves[i].score;
@@ -270,7 +260,7 @@ TEST_F(SearchTest, TableEntriesOfDepth255AreNeverReplaced) {
     const Position pos = setup(START_FEN);
     Move* entry        = hash_entry(pos);
     ASSERT_NE(entry, nullptr);
-    Move book  = move_from("g1f3");
+    Move book  = move_of("g1f3");
     book.depth = 255;
     *entry     = book;
     root_search(3, pos);
@@ -312,17 +302,17 @@ TEST_F(SearchTest, WithoutTableTheResultAndTiedBestMovesStayTheSame) {
 TEST_F(SearchTest, StoreKeepsDeeperEntriesAndBonusMarksOneMove) {
     const Position pos = setup(START_FEN);
     Move* entry        = hash_entry(pos);
-    Move stored        = move_from("e2e4");
+    Move stored        = move_of("e2e4");
     stored.depth       = 5;
     hash_store(pos, stored);
     EXPECT_TRUE(same_move(*entry, stored));
 
-    Move shallower  = move_from("d2d4");
+    Move shallower  = move_of("d2d4");
     shallower.depth = 4;
     hash_store(pos, shallower);
     EXPECT_TRUE(same_move(*entry, stored));
 
-    Move equal  = move_from("c2c4");
+    Move equal  = move_of("c2c4");
     equal.depth = 5;
     equal.score = 77;
     hash_store(pos, equal);
@@ -336,9 +326,9 @@ TEST_F(SearchTest, StoreKeepsDeeperEntriesAndBonusMarksOneMove) {
     // The bonus goes to the first matching move only; an empty entry matches nothing.
     MoveList list{};
     list.count    = 3;
-    list.moves[0] = move_from("c2c3");
-    list.moves[1] = move_from("c2c4");
-    list.moves[2] = move_from("c2c4");
+    list.moves[0] = move_of("c2c3");
+    list.moves[1] = move_of("c2c4");
+    list.moves[2] = move_of("c2c4");
     hash_bonus(pos, list);
     EXPECT_EQ(list.moves[0].order_key, 0);
     EXPECT_EQ(list.moves[1].order_key, 20);
@@ -359,9 +349,9 @@ TEST_F(SearchTest, StoreKeepsDeeperEntriesAndBonusMarksOneMove) {
 TEST_F(SearchTest, PlyBonusUsesTheEntryOfItsPly) {
     MoveList list{};
     list.count                     = 2;
-    list.moves[0]                  = move_from("e2e4");
-    list.moves[1]                  = move_from("d2d4");
-    search_state.ply_best_moves[3] = move_from("d2d4");
+    list.moves[0]                  = move_of("e2e4");
+    list.moves[1]                  = move_of("d2d4");
+    search_state.ply_best_moves[3] = move_of("d2d4");
     ply_bonus(list, 2);
     EXPECT_EQ(list.moves[1].order_key, 0);
     ply_bonus(list, 3);
@@ -370,7 +360,7 @@ TEST_F(SearchTest, PlyBonusUsesTheEntryOfItsPly) {
     // The zeroed entry (a1 to a1) matches no move.
     MoveList a1{};
     a1.count    = 1;
-    a1.moves[0] = move_from("a1a2");
+    a1.moves[0] = move_of("a1a2");
     ply_bonus(a1, 4);
     EXPECT_EQ(a1.moves[0].order_key, 0);
 }

@@ -18,12 +18,7 @@ class GameEndTest : public EngineTest {
 
     // Plays a move on the game position as the interpreter does.
     void play(const char* text) {
-        Move move{};
-        move.from_file = static_cast<int8_t>(text[0] - 'a');
-        move.from_rank = static_cast<int8_t>(text[1] - '1');
-        move.to_file   = static_cast<int8_t>(text[2] - 'a');
-        move.to_rank   = static_cast<int8_t>(text[3] - '1');
-        move.promotion = NO_PROMOTION;
+        const Move move = move_of(text);
         make_move(game.position, move, 0);
         game.position.side_to_move = static_cast<uint8_t>(game.position.side_to_move ^ 1);
     }

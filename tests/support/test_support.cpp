@@ -43,6 +43,22 @@ bool position_from_fen(Position& pos, const std::string& fen) {
     return true;
 }
 
+Position from_fen(const std::string& fen) {
+    Position pos;
+    EXPECT_TRUE(position_from_fen(pos, fen)) << fen;
+    return pos;
+}
+
+Move move_of(const std::string& text) {
+    Move move{};
+    move.from_file = static_cast<int8_t>(text[0] - 'a');
+    move.from_rank = static_cast<int8_t>(text[1] - '1');
+    move.to_file   = static_cast<int8_t>(text[2] - 'a');
+    move.to_rank   = static_cast<int8_t>(text[3] - '1');
+    move.promotion = text.size() > 4 ? promotion_type_of(text[4]) : NO_PROMOTION;
+    return move;
+}
+
 std::string read_text_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;

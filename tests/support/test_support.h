@@ -2,6 +2,7 @@
 // and runs the test in a fresh temporary working directory.
 #pragma once
 
+#include "board/move.h"
 #include "board/position.h"
 
 #include <cstdio>
@@ -23,6 +24,14 @@ class EngineTest : public ::testing::Test {
 // checks say, so that tests can also build unusual positions. Returns false for a text
 // without the four fields.
 bool position_from_fen(Position& pos, const std::string& fen);
+
+// The position of a FEN text (position_from_fen); a failed expectation when the text lacks
+// its four fields.
+Position from_fen(const std::string& fen);
+
+// A move from coordinate text ("e2e4", "e7e8q"; promotion letters q, r, b, n), with every
+// other field 0. The text must hold at least four characters.
+Move move_of(const std::string& text);
 
 // Reads a whole file; empty string when it cannot be opened.
 std::string read_text_file(const std::string& path);
