@@ -60,7 +60,8 @@ def main():
         return 2
     sent, received = read_debug(sys.argv[1])
     faults = []
-    words = sorted({line.split()[0] for line in sent if line.split()})
+    words = sorted({line.split()[0] for line in sent if line.split()
+                    and not re.match(r"^[a-h][1-8][a-h][1-8][qrbn]?$", line.split()[0])})
     unknown = [line for line in received if line.startswith("Unknown command")]
     illegal = [line for line in received if line.startswith("Illegal move")]
     thinking = [line for line in received if THINKING.match(line)]
@@ -74,7 +75,7 @@ def main():
         with_comment, moves = engine_comments(pgn.read())
     if thinking and with_comment == 0:
         faults.append("xboard read none of the thinking lines (no score comments)")
-    print("xboard sent: %s" % " ".join(words))
+    print("xboard sent (moves aside): %s" % " ".join(words))
     print("engine: %d lines, %d thinking lines; %d of its %d moves carry xboard's score comment"
           % (len(received), len(thinking), with_comment, moves))
     for fault in faults:

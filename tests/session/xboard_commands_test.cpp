@@ -59,6 +59,15 @@ TEST_F(XboardCommandsTest, WordsWithNothingToSayAreTakenSilently) {
     EXPECT_EQ(flags.post_thinking, 0);
 }
 
+// Analysis searches until a line comes; read from anything but the input queue (a settings
+// file, this test) nothing could stop it, so it is refused there.
+TEST_F(XboardCommandsTest, AnalysisNeedsTheInputQueue) {
+    EXPECT_EQ(run_commands("xboard\nforce\nanalyze\ne2e4\nexit\n"),
+              "Unknown command\nUnknown command\n");
+    EXPECT_EQ(flags.analyzing, 0);
+    EXPECT_EQ(game.move_text.length, 5) << "the move is played as usual";
+}
+
 TEST_F(XboardCommandsTest, PongFollowsEverythingBeforeIt) {
     const std::string out = run_commands(std::string("xboard\nping 1\nlevelmode depth\nsd 1\n"
                                                      "force\nsetboard ") +
