@@ -1,6 +1,12 @@
 // The session: the one game the engine is playing and the flags of the front end, and the
 // only code that changes them. Every move, whoever plays it, goes through play_move; every
-// new position goes through new_game or set_position (session/setup.h).
+// new position goes through new_game or the set-ups of session/setup.h.
+//
+// The session's other headers: session/line_source.h and session/command_interpreter.h
+// (the command loop over whole lines), session/setup.h (FEN text and board files),
+// session/engine_move.h (the engine's move and hints; the search itself is search/think.h,
+// its result and listener search/search_result.h), session/undo_history.h. Everything here
+// runs on one thread; another thread may only set search_state.stop_requested.
 #pragma once
 
 #include "board/move.h"
@@ -71,6 +77,11 @@ void reset_session_flags();
 // of the settings zeroed (and a random emotion drawn when `emotion_random` is set), the undo
 // history and the move text emptied, the book ranges reset and the book flags cleared.
 void new_game();
+
+// Puts the per-game records in their new-game state without touching the position: the
+// per-game counters of the settings (a random emotion when `emotion_random` is set), the
+// undo history, the book ranges and flags, the move text. For new games and set-ups.
+void reset_game_records();
 
 // Plays `move` (a legal move of the side to move) on the game: saves an undo slot (holding
 // `settings_before` when given, else the current settings, and the move-text length), makes
