@@ -5,7 +5,10 @@
 // The session's other headers: session/line_source.h and session/command_interpreter.h
 // (the command loop over whole lines), session/setup.h (FEN text and board files),
 // session/engine_move.h (the engine's move and hints; the search itself is search/think.h,
-// its result and listener search/search_result.h), session/undo_history.h. Everything here
+// its result and listener search/search_result.h), session/undo_history.h; for XBoard front
+// ends session/xboard_commands.h (their commands and the console's help),
+// session/xboard_clock.h (their clocks), session/xboard_output.h (thinking lines, hints) and
+// session/analysis.h (analysis mode on the input queue). Everything here
 // runs on one thread; another thread may only set search_state.stop_requested.
 #pragma once
 
