@@ -5,7 +5,10 @@
 // The session's other headers: session/line_source.h and session/command_interpreter.h
 // (the command loop over whole lines), session/setup.h (FEN text and board files),
 // session/engine_move.h (the engine's move and hints; the search itself is search/think.h,
-// its result and listener search/search_result.h), session/undo_history.h. Everything here
+// its result and listener search/search_result.h), session/undo_history.h; for XBoard front
+// ends session/xboard_commands.h (their commands and the console's help),
+// session/xboard_clock.h (their clocks), session/xboard_output.h (thinking lines, hints) and
+// session/analysis.h (analysis mode on the input queue). Everything here
 // runs on one thread; another thread may only set search_state.stop_requested.
 #pragma once
 
@@ -33,7 +36,15 @@ struct GameState {
     UndoHistory undo;         // saved positions, settings and move-text lengths
 };
 
-// The front end's switches (0 or 1, apart from the protocol).
+// What an XBoard front end tells of its clocks (centiseconds) and of a fixed time per move.
+struct GuiClock {
+    int32_t known;             // "time" came since the engine last moved
+    int32_t engine_centis;     // "time N": the engine's clock as the front end keeps it
+    int32_t opponent_centis;   // "otim N"
+    int32_t seconds_per_move;  // "st N"; 0 when the level settings decide
+};
+
+// The front end's switches (0 or 1, apart from the protocol and the clock).
 struct SessionFlags {
     ProtocolMode protocol;     // "xboard" switches to XBOARD
     int32_t force_mode;        // the engine does not answer moves; "force", "new", "go"
@@ -44,6 +55,9 @@ struct SessionFlags {
     int32_t emotion_random;    // a new emotion is drawn at every new game
     int32_t startup_complete;  // start-up has passed the settings file
     int32_t quit_requested;    // the command loop ends: "quit", or the undo limit under XBoard
+    int32_t post_thinking;     // XBoard thinking lines after each iteration; "post", "nopost"
+    int32_t analyzing;         // XBoard analysis mode; "analyze" until "exit"
+    GuiClock clock;
 };
 
 extern GameState game;
