@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Plays a short headless match of the engine against Fairy-Max under the real xboard and
-# fails if any game ended by a forfeit of the engine: an illegal move, a false claim, a
-# loss on time, a crash or an exit.
+# fails if any game ended by a forfeit of the engine (an illegal move, a false claim, a
+# loss on time, a crash or an exit), if the engine answered any word xboard sent with
+# "Unknown command", or if xboard did not read its thinking lines (xboard's -debug log and
+# the score comments it saves with the moves).
 #
 # Usage: scripts/xboard_match.sh [GAMES [MINUTES_PER_40_MOVES]]     (defaults: 2 games, 1)
+#        MINUTES may be minutes:seconds, as xboard's -tc takes it: 0:15 is 40 moves in 15 s.
 # Environment: QUODREL_ENGINE (default build/quodrel, built if missing),
 #              MATCH_DIR (kept working directory; default a temporary one, removed on success).
 #
@@ -51,7 +54,11 @@ else
 fi
 
 # A game lasts at most a few time controls; anything far beyond that is a hang.
-limit=$((games * (minutes * 60 * 2 * 4 + 60) + 60))
+case "$minutes" in
+*:*) control_seconds=$((10#${minutes%%:*} * 60 + 10#${minutes#*:})) ;;
+*) control_seconds=$((minutes * 60)) ;;
+esac
+limit=$((games * (control_seconds * 2 * 4 + 60) + 60))
 echo "match: $games games, 40 moves in $minutes min, quodrel against Fairy-Max, in $work"
 start=$(date +%s)
 status=0
@@ -61,6 +68,7 @@ status=0
         -fcp "$engine" -fd "$work/engine" \
         -scp fairymax -secondComputerString "" \
         -mg "$games" -tc "$minutes" -mps 40 -autoCallFlag true \
+        -showThinking true -xponder -pgnExtendedInfo true \
         -sgf "$work/games.pgn" -debug -nameOfDebugFile "$work/xboard.debug" \
         >"$work/xboard.out" 2>&1
 ) || status=$?
@@ -73,6 +81,8 @@ fi
 set +e
 python3 "$root/tests/protocol/match_report.py" "$work/games.pgn" "$games"
 verdict=$?
+python3 "$root/tests/protocol/xboard_debug_check.py" "$work/xboard.debug" "$work/games.pgn" ||
+    verdict=1
 set -e
 if [ "$verdict" -eq 0 ] && [ "$status" -eq 0 ]; then
     [ -n "${MATCH_DIR:-}" ] || rm -rf "$work"

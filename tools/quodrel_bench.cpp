@@ -12,11 +12,9 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -125,18 +123,7 @@ int main(int argc, char** argv) {
     if (!read_positions_text(options.positions, text) || !read_bench_positions(text, positions)) {
         return 2;
     }
-    // The commands write their logs in the working directory: give them one of their own.
-    std::error_code error;
-    const std::filesystem::path home = std::filesystem::current_path(error);
-    char pattern[]                   = "/tmp/quodrel-bench-XXXXXX";
-    const char* scratch              = mkdtemp(pattern);
-    if (scratch == nullptr || chdir(scratch) != 0) {
-        std::fprintf(stderr, "cannot make a working directory\n");
-        return 2;
-    }
     const int64_t nodes = run_search_bench(positions, options.depth, stdout);
-    std::filesystem::current_path(home, error);
-    std::filesystem::remove_all(scratch, error);
     if (nodes < 0) {
         return 2;
     }

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <cinttypes>
 #include <fcntl.h>
+#include <filesystem>
 #include <sstream>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -81,6 +83,34 @@ void print_position_line(std::FILE* out, int number, int count, double seconds) 
     std::fflush(out);
 }
 
+int64_t search_all(const std::vector<BenchPosition>& positions, int depth, std::FILE* out) {
+    int64_t total_nodes  = 0;
+    double total_seconds = 0;
+    int number           = 0;
+    for (const BenchPosition& pos : positions) {
+        ++number;
+        const auto start = std::chrono::steady_clock::now();
+        if (!search_position(pos, depth)) {
+            reset_process_state();
+            return -1;
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total_nodes += search_state.node_count;
+        total_seconds += seconds;
+        print_position_line(out, number, static_cast<int>(positions.size()), seconds);
+    }
+    reset_process_state();
+    const double rate = total_seconds > 0 ? static_cast<double>(total_nodes) / total_seconds : 0;
+    std::fprintf(out, "\nDepth: %d\n", depth);
+    std::fprintf(out, "Total time (ms): %.0f\n", total_seconds * 1000);
+    std::fprintf(out, "Nodes searched: %" PRId64 "\n", total_nodes);
+    std::fprintf(out, "Nodes/second: %.0f\n", rate);
+    std::fprintf(out, "%" PRId64 " nodes %.0f nps\n", total_nodes, rate);
+    std::fflush(out);
+    return total_nodes;
+}
+
 }  // namespace
 
 bool read_bench_positions(const std::string& text, std::vector<BenchPosition>& positions) {
@@ -112,29 +142,17 @@ bool read_bench_positions(const std::string& text, std::vector<BenchPosition>& p
 }
 
 int64_t run_search_bench(const std::vector<BenchPosition>& positions, int depth, std::FILE* out) {
-    int64_t total_nodes  = 0;
-    double total_seconds = 0;
-    int number           = 0;
-    for (const BenchPosition& pos : positions) {
-        ++number;
-        const auto start = std::chrono::steady_clock::now();
-        if (!search_position(pos, depth)) {
-            reset_process_state();
-            return -1;
-        }
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        total_nodes += search_state.node_count;
-        total_seconds += seconds;
-        print_position_line(out, number, static_cast<int>(positions.size()), seconds);
+    // The commands write their logs in the working directory: give them one of their own.
+    std::error_code error;
+    const std::filesystem::path home = std::filesystem::current_path(error);
+    char pattern[]                   = "/tmp/quodrel-bench-XXXXXX";
+    const char* scratch              = mkdtemp(pattern);
+    if (scratch == nullptr || chdir(scratch) != 0) {
+        std::fprintf(stderr, "cannot make a working directory\n");
+        return -1;
     }
-    reset_process_state();
-    const double rate = total_seconds > 0 ? static_cast<double>(total_nodes) / total_seconds : 0;
-    std::fprintf(out, "\nDepth: %d\n", depth);
-    std::fprintf(out, "Total time (ms): %.0f\n", total_seconds * 1000);
-    std::fprintf(out, "Nodes searched: %" PRId64 "\n", total_nodes);
-    std::fprintf(out, "Nodes/second: %.0f\n", rate);
-    std::fprintf(out, "%" PRId64 " nodes %.0f nps\n", total_nodes, rate);
-    std::fflush(out);
-    return total_nodes;
+    const int64_t nodes = search_all(positions, depth, out);
+    std::filesystem::current_path(home, error);
+    std::filesystem::remove_all(scratch, error);
+    return nodes;
 }

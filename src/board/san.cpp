@@ -121,6 +121,13 @@ bool fits(const Position& pos, const Move& move, const SanPattern& pattern) {
 
 }  // namespace
 
+bool is_san_word(std::string_view text) {
+    text = without_annotations(text);
+    SanPattern pattern;
+    const Position none{};
+    return read_castling(text, none, pattern) || read_pattern(text, pattern);
+}
+
 SanResult san_to_move(const Position& pos, std::string_view text, Move& move) {
     text = without_annotations(text);
     SanPattern pattern;

@@ -17,3 +17,8 @@ enum class SanResult { OK, ILLEGAL, AMBIGUOUS };
 // legal list; AMBIGUOUS when more than one legal move fits; ILLEGAL when none does or the text
 // is not of this form. `move` is untouched unless OK. Reads only the characters of `text`.
 SanResult san_to_move(const Position& pos, std::string_view text, Move& move);
+
+// Whether `text` has the form san_to_move reads (castling, or a piece letter, origin, capture
+// mark, target square and promotion, with annotations), whatever the position: such a word is
+// meant as a move, and is refused as an illegal one when no legal move fits.
+bool is_san_word(std::string_view text);

@@ -158,3 +158,41 @@ bool book_hint(const Position& pos, const GameMoveText& text) {
     std::fflush(stdout);
     return true;
 }
+
+bool book_most_frequent_move(const Position& pos, const GameMoveText& text, char move_text[6]) {
+    resync_book_ranges(text);
+    const int side  = pos.side_to_move == 0 ? 0 : 1;
+    const int first = book_state.ranges[side].first;
+    const int last  = book_state.ranges[side].last;
+    if (last < first || first == -1) {
+        return leave_book();
+    }
+    // Games with the same next move are neighbours in the range: count each run.
+    char best[6];
+    next_book_move(text, side, first, best);
+    int best_games = 0;
+    char current[6];
+    std::memcpy(current, best, sizeof current);
+    int current_games = 0;
+    for (int index = first; index <= last + 1; ++index) {
+        char candidate[6] = {};
+        if (index <= last) {
+            next_book_move(text, side, index, candidate);
+        }
+        if (index <= last && std::memcmp(candidate, current, 5) == 0) {
+            ++current_games;
+            continue;
+        }
+        if (current_games > best_games) {
+            std::memcpy(best, current, sizeof best);
+            best_games = current_games;
+        }
+        std::memcpy(current, candidate, sizeof current);
+        current_games = 1;
+    }
+    if (best[0] == 0) {
+        return false;  // the matching games end here: the search gives the hint
+    }
+    std::memcpy(move_text, best, 6);
+    return true;
+}

@@ -34,3 +34,9 @@ void follow_book_move(const BookMove& choice, const GameMoveText& text);
 // after rebuilding both ranges; returns true. Without a matching game prints nothing, sets
 // `out_of_book` and returns false.
 bool book_hint(const Position& pos, const GameMoveText& text);
+
+// The book's most frequent next move after the game so far (of equally frequent ones the
+// first that "Hint" lists), after rebuilding both ranges, in `move_text` (four or five
+// characters and a terminator); returns true. Without a matching game sets `out_of_book` and
+// returns false, as book_hint does.
+bool book_most_frequent_move(const Position& pos, const GameMoveText& text, char move_text[6]);

@@ -163,13 +163,17 @@ void node_budget_deepening(Driver& driver, EngineSettings& settings) {
     settings.last_depth = depth;
 }
 
-void timed_deepening(Driver& driver, EngineSettings& settings, int mode) {
+void timed_deepening(Driver& driver, EngineSettings& settings, int mode, const TimeLimits* limits) {
     SearchState& s = search_state;
     s.allotment    = compute_allotment(driver.pos, settings, mode);
     s.time_budget  = clamp_to_int32(4 * static_cast<int64_t>(s.allotment));
-    int64_t first  = std::max<int64_t>(static_cast<int64_t>(settings.last_depth) - 2, 1);
-    first          = std::min<int64_t>(first, settings.depth_limit);
-    int depth      = bounded_depth(first);
+    if (limits != nullptr) {
+        s.allotment   = limits->allotment;
+        s.time_budget = limits->budget;
+    }
+    int64_t first = std::max<int64_t>(static_cast<int64_t>(settings.last_depth) - 2, 1);
+    first         = std::min<int64_t>(first, settings.depth_limit);
+    int depth     = bounded_depth(first);
     start_budgets(0, -1);
 
     int32_t mate_threshold = MATE_THRESHOLD_BASE - depth;
@@ -255,7 +259,7 @@ int32_t compute_allotment(const Position& pos, const EngineSettings& s, int mode
 }
 
 SearchResult think(const Position& pos, EngineSettings& settings, int mode,
-                   const IterationListener& listener) {
+                   const IterationListener& listener, const TimeLimits* limits) {
     if (settings.control_period != 0 && settings.engine_moves > 0 &&
         settings.moves_per_control != 0) {
         settings.control_period = clamp_to_int32(
@@ -272,7 +276,7 @@ SearchResult think(const Position& pos, EngineSettings& settings, int mode,
     } else if ((settings.level_mode == LEVEL_DEPTH && mode == THINK_MOVE) || mode == THINK_XHINT) {
         fixed_depth_search(driver, settings);
     } else {
-        timed_deepening(driver, settings, mode);
+        timed_deepening(driver, settings, mode, limits);
     }
     shift_ply_best_moves();
     s.candidate_moves = driver.result.candidates;

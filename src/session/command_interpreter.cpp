@@ -4,13 +4,16 @@
 #include "session/command_interpreter.h"
 
 #include "board/move_generation.h"
+#include "board/san.h"
 #include "book/book_lookup.h"
 #include "book/book_state.h"
 #include "core/names.h"
 #include "records/board_files.h"
 #include "search/think.h"
+#include "session/analysis.h"
 #include "session/display.h"
 #include "session/engine_move.h"
+#include "session/file_commands.h"
 #include "session/game.h"
 #include "session/input_reader.h"
 #include "session/search_choice.h"
@@ -18,11 +21,10 @@
 #include "session/setup.h"
 #include "session/uci_session.h"
 #include "session/undo_history.h"
+#include "session/xboard_commands.h"
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 namespace {
 
@@ -39,7 +41,8 @@ struct CommandEntry {
 
 int new_command(std::FILE*) {
     new_game();
-    flags.force_mode = 0;
+    flags.force_mode  = flags.analyzing;  // analysis goes on with the new game, answering nothing
+    flags.clock.known = 0;
     show_board();
     return 1;
 }
@@ -129,92 +132,6 @@ int xboard_command(std::FILE*) {
     return 1;
 }
 
-int protover_command(std::FILE*) {
-    std::printf("feature myname=\"%s\"\n", ENGINE_BANNER);
-    std::fflush(stdout);
-    std::fputs("feature sigint=0\n", stdout);
-    std::fflush(stdout);
-    std::fputs("feature setboard=1\n", stdout);
-    std::fflush(stdout);
-    std::fputs("feature done=1\n", stdout);
-    std::fflush(stdout);
-    return 1;
-}
-
-int accepted_command(std::FILE* stream) {
-    skip_rest_of_line(stream);
-    return 1;
-}
-
-// --- Files ------------------------------------------------------------------------------
-
-// Reads and logs the file name argument and opens that file in `mode`; nullptr when the
-// stream held no name or the file cannot be opened. Only a regular file is read: a device
-// or a pipe could feed the board reader an endless word.
-std::FILE* open_named_file(std::FILE* stream, const char* mode) {
-    char name[FILE_NAME_CHARS + 1];
-    if (read_file_name_argument(stream, name, FILE_NAME_CHARS) != 0) {
-        return nullptr;
-    }
-    log_command_line(name);
-    if (mode[0] == 'r') {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(name, error)) {
-            return nullptr;
-        }
-    }
-    return std::fopen(name, mode);
-}
-
-void print_saved() {
-    if (console_mode()) {
-        std::fputs("Saved\n", stdout);
-        std::fflush(stdout);
-    }
-}
-
-// "loadboard" and "loadgame": the board file, and for a game its settings line.
-int load_command(std::FILE* stream, bool with_settings) {
-    if (std::FILE* file = open_named_file(stream, "r")) {
-        const SetupStatus status = set_position_from_board_file(file, with_settings);
-        std::fclose(file);
-        if (status != SetupStatus::OK) {
-            report_setup_refusal(status);
-            return 1;
-        }
-        show_board();
-    }
-    return 1;
-}
-
-int loadboard_command(std::FILE* stream) {
-    return load_command(stream, false);
-}
-
-int saveboard_command(std::FILE* stream) {
-    if (std::FILE* file = open_named_file(stream, "w")) {
-        write_board_file(file, game.position);
-        std::fclose(file);
-        print_saved();
-    }
-    return 1;
-}
-
-int loadgame_command(std::FILE* stream) {
-    return load_command(stream, true);
-}
-
-int savegame_command(std::FILE* stream) {
-    if (std::FILE* file = open_named_file(stream, "w")) {
-        write_board_file(file, game.position);
-        std::fputs("\n", file);
-        write_settings_line(file, game.settings);
-        std::fclose(file);
-        print_saved();
-    }
-    return 1;
-}
-
 // --- The table --------------------------------------------------------------------------
 
 // clang-format off
@@ -233,13 +150,14 @@ constexpr CommandEntry COMMAND_TABLE[] = {
     {"xboard",          xboard_command},
     {"uci",             uci_command},
     {"protover",        protover_command},
-    {"accepted",        accepted_command},
+    {"accepted",        feature_answer_command},
+    {"rejected",        feature_answer_command},
     {"levellock",       level_lock_command},
     {"levelmode",       level_mode_command},
     {"nodes",           nodes_command},
     {"depth",           depth_command},
     {"sd",              depth_command},
-    {"level",           level_command},
+    {"level",           xboard_level_command},
     {"quiescentsearch", quiescent_search_command},
     {"usebook",         use_book_command},
     {"emotion",         emotion_command},
@@ -255,6 +173,28 @@ constexpr CommandEntry COMMAND_TABLE[] = {
     {"go",              go_command},
     {"move",            move_command},
     {"quit",            quit_command},
+    // What XBoard front ends send besides, and the console's help.
+    {"ping",            ping_command},
+    {"post",            post_command},
+    {"nopost",          nopost_command},
+    {"time",            time_command},
+    {"otim",            otim_command},
+    {"st",              st_command},
+    {"memory",          memory_command},
+    {"playother",       playother_command},
+    {"result",          result_command},
+    {"draw",            ignored_command},
+    {"random",          ignored_command},
+    {"hard",            ignored_command},
+    {"easy",            ignored_command},
+    {"computer",        ignored_command},
+    {"?",               ignored_command},
+    {".",               ignored_command},
+    {"analyze",         analyze_command},
+    {"exit",            exit_command},
+    {"name",            ignored_line_command},
+    {"rating",          ignored_line_command},
+    {"help",            help_command},
 };
 // clang-format on
 
@@ -293,6 +233,21 @@ void enter_move(char* word) {
         text[i] = word[i];
     }
     if (play_move(move, MoveSource::USER, nullptr, text) && !flags.force_mode) {
+        engine_reply();
+    }
+}
+
+// A move in standard algebraic notation: played exactly as its coordinate form would be.
+// One that no legal move fits, or more than one, is refused as typed.
+void enter_san_move(const char* word) {
+    Move move{};
+    if (san_to_move(game.position, word, move) != SanResult::OK) {
+        std::printf("Illegal move: %s\n", word);
+        std::fflush(stdout);
+        write_game_record_for(game.position.side_to_move);
+        return;
+    }
+    if (play_move(move, MoveSource::USER) && !flags.force_mode) {
         engine_reply();
     }
 }
@@ -363,6 +318,9 @@ void interpret_command(std::FILE* stream, char* word) {
     }
     if (is_move_word(word)) {
         enter_move(word);
+        handled = 1;
+    } else if (!handled && is_san_word(word)) {
+        enter_san_move(word);
         handled = 1;
     }
     if (!handled && std::strcmp(word, "quit") != 0) {

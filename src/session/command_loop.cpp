@@ -1,5 +1,6 @@
 // The command loop: whole lines from a line source, each line's words run as commands whose
 // arguments come from the rest of that line only.
+#include "session/analysis.h"
 #include "session/command_interpreter.h"
 #include "session/game.h"
 #include "session/input_reader.h"
@@ -38,5 +39,6 @@ void run_command_lines(const LineSource& source, bool stop_at_quit) {
         if (interpret_line(line, stop_at_quit)) {
             return;
         }
+        analyse_if_asked();
     }
 }

@@ -19,11 +19,6 @@ void announce_draw();
 // silent while `game_over` is set.
 void announce_mate_or_stalemate();
 
-// Puts the per-game records in their new-game state without touching the position: the
-// per-game counters of the settings (a random emotion when `emotion_random` is set), the
-// undo history, the book ranges and flags, the move text. For new games and set-ups.
-void reset_game_records();
-
 // Rewrites the game record right after a move has been made on the game position and before
 // the side to move is switched: the final block names the other side as the player to move.
 void write_game_record();

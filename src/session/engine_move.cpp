@@ -13,6 +13,8 @@
 #include "session/search_choice.h"
 #include "session/search_input.h"
 #include "session/thinking_output.h"
+#include "session/xboard_clock.h"
+#include "session/xboard_output.h"
 
 #include <cstdio>
 
@@ -32,7 +34,14 @@ void ring_bell() {
     }
 }
 
+// The hint: XBoard takes one move in its own form, the console lists the moves tying for best.
 void print_hint_line(const MoveList& candidates) {
+    if (xboard_protocol() && candidates.count > 0) {
+        char text[6];
+        move_to_text(candidates.moves[0], text);
+        print_xboard_hint(text);
+        return;
+    }
     std::fputs("Hint", stdout);
     for (int i = 0; i < candidates.count; ++i) {
         char text[6];
@@ -51,8 +60,16 @@ bool search_game(int mode, SearchResult& result) {
         return false;
     }
     print_thinking_header();
+    // The front end's clock, when it sent one, decides the time of a move.
+    TimeLimits limits{};
+    const bool gui_limits = mode == THINK_MOVE && xboard_protocol() &&
+                            xboard_time_limits(game.position, game.settings, flags.clock, limits);
+    flags.clock.known = 0;
     begin_search_input();
-    result = run_selected_search(game.position, game.settings, mode, show_thinking_line);
+    result =
+        run_selected_search(game.position, game.settings, mode,
+                            mode == THINK_MOVE ? show_thinking_line : show_console_thinking_line,
+                            gui_limits ? &limits : nullptr);
     end_search_input();
     print_thinking_end();
     return true;
@@ -83,6 +100,9 @@ bool play_book_move(const EngineSettings& settings_before) {
         return false;
     }
     ++game.settings.engine_moves;
+    if (xboard_protocol() && flags.post_thinking) {
+        print_xboard_book_line(choice.text);
+    }
     play_move(choice.move, MoveSource::BOOK, &settings_before, choice.text);
     follow_book_move(choice, game.move_text);
     return true;
@@ -90,8 +110,15 @@ bool play_book_move(const EngineSettings& settings_before) {
 
 }  // namespace
 
-void show_thinking_line(const IterationInfo& info) {
+void show_console_thinking_line(const IterationInfo& info) {
     print_thinking_line(info.depth, info.elapsed, info.seldepth - info.depth, info.time_left);
+}
+
+void show_thinking_line(const IterationInfo& info) {
+    show_console_thinking_line(info);
+    if (xboard_protocol() && (flags.post_thinking || flags.analyzing)) {
+        print_xboard_thinking(info);
+    }
 }
 
 void search_move(int mode) {
@@ -115,7 +142,13 @@ void engine_reply() {
 }
 
 void engine_hint(int mode) {
-    if (book_in_use() && book_hint(game.position, game.move_text)) {
+    if (book_in_use() && xboard_protocol()) {
+        char text[6];
+        if (book_most_frequent_move(game.position, game.move_text, text)) {
+            print_xboard_hint(text);
+            return;
+        }
+    } else if (book_in_use() && book_hint(game.position, game.move_text)) {
         return;
     }
     search_move(mode);

@@ -19,6 +19,10 @@ void engine_hint(int mode);
 // stalemate announced again.
 void search_move(int mode);
 
-// The listener that the console and XBoard use: the console's thinking line for each
-// iteration (shown only at the console with visual thinking on).
+// The listener of the engine's move searches: the console's thinking line for each iteration
+// (shown only at the console with visual thinking on), and under XBoard the protocol's
+// thinking line while "post" or analysis is on.
 void show_thinking_line(const IterationInfo& info);
+// The listener of hint searches: the console's line only (a front end would take XBoard
+// lines for the thinking of the engine's move).
+void show_console_thinking_line(const IterationInfo& info);

@@ -1,6 +1,15 @@
 // The session: the one game the engine is playing and the flags of the front end, and the
 // only code that changes them. Every move, whoever plays it, goes through play_move; every
-// new position goes through new_game or set_position (session/setup.h).
+// new position goes through new_game or the set-ups of session/setup.h.
+//
+// The session's other headers: session/line_source.h and session/command_interpreter.h
+// (the command loop over whole lines), session/setup.h (FEN text and board files),
+// session/engine_move.h (the engine's move and hints; the search itself is search/think.h,
+// its result and listener search/search_result.h), session/undo_history.h; for XBoard front
+// ends session/xboard_commands.h (their commands and the console's help),
+// session/xboard_clock.h (their clocks), session/xboard_output.h (thinking lines, hints) and
+// session/analysis.h (analysis mode on the input queue). Everything here
+// runs on one thread; another thread may only set search_state.stop_requested.
 #pragma once
 
 #include "board/move.h"
@@ -27,7 +36,15 @@ struct GameState {
     UndoHistory undo;         // saved positions, settings and move-text lengths
 };
 
-// The front end's switches (0 or 1, apart from the protocol).
+// What an XBoard front end tells of its clocks (centiseconds) and of a fixed time per move.
+struct GuiClock {
+    int32_t known;             // "time" came since the engine last moved
+    int32_t engine_centis;     // "time N": the engine's clock as the front end keeps it
+    int32_t opponent_centis;   // "otim N"
+    int32_t seconds_per_move;  // "st N"; 0 when the level settings decide
+};
+
+// The front end's switches (0 or 1, apart from the protocol and the clock).
 struct SessionFlags {
     ProtocolMode protocol;     // "xboard" switches to XBOARD
     int32_t force_mode;        // the engine does not answer moves; "force", "new", "go"
@@ -38,7 +55,10 @@ struct SessionFlags {
     int32_t emotion_random;    // a new emotion is drawn at every new game
     int32_t startup_complete;  // start-up has passed the settings file
     int32_t quit_requested;    // the command loop ends: "quit", or the undo limit under XBoard
+    int32_t post_thinking;     // XBoard thinking lines after each iteration; "post", "nopost"
+    int32_t analyzing;         // XBoard analysis mode; "analyze" until "exit"
     int32_t full_search;       // the full-strength search plays; "searchmode", UCI's default
+    GuiClock clock;
 };
 
 extern GameState game;
@@ -61,6 +81,11 @@ void reset_session_flags();
 // of the settings zeroed (and a random emotion drawn when `emotion_random` is set), the undo
 // history and the move text emptied, the book ranges reset and the book flags cleared.
 void new_game();
+
+// Puts the per-game records in their new-game state without touching the position: the
+// per-game counters of the settings (a random emotion when `emotion_random` is set), the
+// undo history, the book ranges and flags, the move text. For new games and set-ups.
+void reset_game_records();
 
 // Plays `move` (a legal move of the side to move) on the game: saves an undo slot (holding
 // `settings_before` when given, else the current settings, and the move-text length), makes

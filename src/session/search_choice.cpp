@@ -70,17 +70,18 @@ bool limits_deepen(const EngineSettings& settings, int mode) {
 
 // The full search under the level settings; the counters updated as think updates them.
 SearchResult run_full_search(const Position& pos, EngineSettings& settings, int mode,
-                             const IterationListener& listener) {
+                             const IterationListener& listener, const TimeLimits* clock) {
     if (settings.control_period != 0 && settings.engine_moves > 0 &&
         settings.moves_per_control != 0) {
         settings.control_period = clamp_to_int32(
             static_cast<int64_t>(settings.engine_moves) / settings.moves_per_control + 1);
     }
-    const bool timed        = timed_search(settings, mode);
-    const int32_t allotment = timed ? compute_allotment(pos, settings, mode) : 0;
-    const auto start        = std::chrono::steady_clock::now();
-    int64_t nodes_reported  = 0;
-    const auto report       = [&](const FullIteration& it) {
+    const bool timed = timed_search(settings, mode);
+    const int32_t allotment =
+        clock != nullptr ? clock->allotment : (timed ? compute_allotment(pos, settings, mode) : 0);
+    const auto start       = std::chrono::steady_clock::now();
+    int64_t nodes_reported = 0;
+    const auto report      = [&](const FullIteration& it) {
         IterationInfo info = iteration_info_of(it, allotment, timed);
         info.nodes         = it.nodes - nodes_reported;  // listeners add the iterations up
         nodes_reported     = it.nodes;
@@ -88,9 +89,13 @@ SearchResult run_full_search(const Position& pos, EngineSettings& settings, int 
             listener(info);
         }
     };
+    FullSearchLimits limits = clock != nullptr ? full_search_clock_limits(*clock)
+                                               : full_search_limits(settings, mode, allotment);
+    if (clock != nullptr && settings.level_mode == LEVEL_TIME_AND_DEPTH) {
+        limits.max_depth = std::clamp<int>(settings.depth_limit, 1, MAX_DEPTH_LIMIT);
+    }
     const FullSearchResult found = full_search_engine().search(
-        pos, earlier_game_keys(), full_search_limits(settings, mode, allotment), settings.emotion,
-        &search_state.stop_requested, report);
+        pos, earlier_game_keys(), limits, settings.emotion, &search_state.stop_requested, report);
     const auto elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::steady_clock::now() - start)
                                 .count();
@@ -153,6 +158,13 @@ FullSearchLimits full_search_limits(const EngineSettings& settings, int mode, in
     return limits;
 }
 
+FullSearchLimits full_search_clock_limits(const TimeLimits& clock) {
+    FullSearchLimits limits;
+    limits.soft_ms = std::max<int64_t>(int64_t{clock.allotment} * 10, 1);
+    limits.hard_ms = std::clamp<int64_t>(int64_t{clock.budget} * 10, 1, 2 * limits.soft_ms);
+    return limits;
+}
+
 IterationInfo iteration_info_of(const FullIteration& it, int32_t allotment, bool timed) {
     IterationInfo info{};
     info.depth      = it.depth;
@@ -167,11 +179,11 @@ IterationInfo iteration_info_of(const FullIteration& it, int32_t allotment, bool
 }
 
 SearchResult run_selected_search(const Position& pos, EngineSettings& settings, int mode,
-                                 const IterationListener& listener) {
+                                 const IterationListener& listener, const TimeLimits* limits) {
     if (!flags.full_search) {
-        return think(pos, settings, mode, listener);
+        return think(pos, settings, mode, listener, limits);
     }
-    return run_full_search(pos, settings, mode, listener);
+    return run_full_search(pos, settings, mode, listener, limits);
 }
 
 FullSearch& full_search_engine() {

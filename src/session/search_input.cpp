@@ -28,8 +28,12 @@ void begin_search_input() {
     if (connected_queue == nullptr || console_mode()) {
         return;
     }
-    connected_queue->begin_search(flags.protocol == ProtocolMode::UCI ? uci_search_rules()
-                                                                      : xboard_move_search_rules());
+    if (flags.protocol == ProtocolMode::UCI) {
+        connected_queue->begin_search(uci_search_rules());
+    } else {
+        connected_queue->begin_search(flags.analyzing ? xboard_analysis_rules()
+                                                      : xboard_move_search_rules());
+    }
     rules_active = true;
 }
 
@@ -38,4 +42,12 @@ void end_search_input() {
         connected_queue->end_search();
     }
     rules_active = false;
+}
+
+bool search_input_connected() {
+    return connected_queue != nullptr;
+}
+
+bool input_waiting() {
+    return connected_queue != nullptr && connected_queue->waiting_lines() > 0;
 }

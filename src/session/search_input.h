@@ -15,8 +15,14 @@ OutputChannel* protocol_output();
 
 // Before a search: clears the stop flag, then lets the reading thread act on the lines that
 // cannot wait, by the rules of the protocol in use (UCI's during "go", XBoard's while the
-// engine thinks on its move; none at the console, where everything waits for the move).
+// engine thinks on its move or analyses; none at the console, where everything waits for
+// the move).
 void begin_search_input();
+
+// Whether a queue feeds the command loop, so that a search without end can be stopped.
+bool search_input_connected();
+// Whether lines wait in the queue (false without one).
+bool input_waiting();
 
 // After a search: lines are only queued again.
 void end_search_input();

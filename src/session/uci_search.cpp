@@ -81,7 +81,11 @@ GoPlan plan_search(const UciGo& go) {
         clock.moves_to_go             = static_cast<int>(go.movestogo.value_or(0));
         clock.overhead_ms             = uci_settings.move_overhead_ms;
         const TimeAllotment allotment = allot_time(clock);
-        plan.hard_ms                  = std::max<int64_t>(allotment.hard_ms, 1);
+        // An iteration takes several times the one before, so a search often runs into its
+        // hard limit: twice the soft one keeps every move near its share of the clock (the
+        // clock's own hard limit would let the last moves of a control take half of it each).
+        plan.hard_ms =
+            std::clamp<int64_t>(2 * allotment.soft_ms, 1, std::max<int64_t>(allotment.hard_ms, 1));
         // No new iteration after half the soft limit: the next one would rarely end in time.
         set_timed_allotment(s, allotment_deepening_until(allotment.soft_ms / 2));
     } else if (!go.depth) {

@@ -13,7 +13,9 @@
 #include "session/setup.h"
 #include "session/uci_options.h"
 
+#include <algorithm>
 #include <cctype>
+#include <optional>
 
 namespace {
 
@@ -88,6 +90,21 @@ bool set_start(const UciPosition& position) {
     return true;
 }
 
+// The position last set up in full, while the game is still exactly that position.
+std::optional<UciPosition> last_position;
+
+// How many moves of `position` the game already holds: those of the last position when
+// `position` continues it (same start, the same moves first, at least as many), else 0.
+std::size_t continued_moves(const UciPosition& position) {
+    if (!last_position || last_position->fen != position.fen ||
+        last_position->moves.size() > position.moves.size() ||
+        !std::equal(last_position->moves.begin(), last_position->moves.end(),
+                    position.moves.begin())) {
+        return 0;
+    }
+    return last_position->moves.size();
+}
+
 void write_handshake() {
     write_uci_line(std::string("id name ") + ENGINE_NAME);
     write_uci_line(std::string("id author ") + ENGINE_AUTHOR);
@@ -124,23 +141,32 @@ void enter_uci_mode() {
 }
 
 void set_uci_position(const UciPosition& position) {
-    const KeptSettings kept{game.settings.emotion};
-    if (!set_start(position)) {
-        return;
+    // A GUI sends the whole game before every move: when it only adds moves to the game
+    // set up last time, only those are played (each move rewrites the game record file).
+    const std::size_t played = continued_moves(position);
+    last_position.reset();
+    if (played == 0) {
+        const KeptSettings kept{game.settings.emotion};
+        if (!set_start(position)) {
+            return;
+        }
+        game.settings.emotion = kept.emotion;
     }
-    game.settings.emotion = kept.emotion;
-    for (const std::string& text : position.moves) {
+    for (std::size_t i = played; i < position.moves.size(); ++i) {
+        const std::string& text = position.moves[i];
         Move move{};
         if (!find_legal_move(text, move)) {
             write_uci_line("info string illegal move " + text.substr(0, 16) +
                            ": the position stops before it");
-            break;
+            mark_book_ranges_stale();
+            return;
         }
         char five[6] = {};
         move_to_text(move, five);
         play_move(move, MoveSource::USER, nullptr, five);
     }
     mark_book_ranges_stale();  // the book finds its games from the whole move text again
+    last_position = position;
 }
 
 bool handle_uci_line(const std::string& line) {
@@ -148,6 +174,7 @@ bool handle_uci_line(const std::string& line) {
     const UciCommand command = parse_uci_command(line);
     switch (command.kind) {
     case UciCommandKind::UCI:
+        last_position.reset();
         enter_uci_mode();
         break;
     case UciCommandKind::DEBUG:
@@ -157,9 +184,11 @@ bool handle_uci_line(const std::string& line) {
         write_uci_line("readyok");
         break;
     case UciCommandKind::SETOPTION:
+        last_position.reset();  // a new table starts a new game
         apply_uci_option(command.option, write_uci_line);
         break;
     case UciCommandKind::UCINEWGAME:
+        last_position.reset();
         new_game();
         break;
     case UciCommandKind::POSITION:

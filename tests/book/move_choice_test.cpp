@@ -171,6 +171,7 @@ TEST_F(MoveChoiceTest, ChoiceFollowsTheRandomDrawAndTheNumberOfGames) {
 }
 
 TEST_F(MoveChoiceTest, HintListsEachBookMoveOnceInOrder) {
+    flags.protocol = ProtocolMode::CONSOLE;  // the list is the console's form
     load("g1f3d7d5c2c4\ne2e4e7e5g1f3\nd2d4d7d5c2c4\ne2e4c7c5g1f3\nd2d4g8f6c2c4\n"
          "e2e4c7c5\ne2e4e7e5g1f3b8c6\ne2e4c7c5g1f3d7d6\nd2d4d7d5\n");
     EXPECT_EQ(hint(), "Hint d2d4 e2e4 g1f3\n");
@@ -187,11 +188,30 @@ TEST_F(MoveChoiceTest, HintListsEachBookMoveOnceInOrder) {
     EXPECT_EQ(game.move_text.length, 5) << "a hint plays nothing";
 }
 
+// XBoard takes one move: the one most book games continue with, the first listed of equals.
+TEST_F(MoveChoiceTest, XboardHintIsTheMostFrequentBookMove) {
+    load("g1f3d7d5c2c4\ne2e4e7e5g1f3\nd2d4d7d5c2c4\ne2e4c7c5g1f3\nd2d4g8f6c2c4\n"
+         "e2e4c7c5\ne2e4e7e5g1f3b8c6\ne2e4c7c5g1f3d7d6\nd2d4d7d5\n");
+    // White's games: d2d4 and e2e4 twice each, g1f3 once.
+    EXPECT_EQ(hint(), "Hint: d2d4\n") << "of equally frequent moves the first listed";
+    opponent("e2e4");
+    EXPECT_EQ(hint(), "Hint: c7c5\n");
+    opponent("c7c5");
+    EXPECT_EQ(hint(), "Hint: g1f3\n");
+    reset_process_state();
+    flags.protocol         = ProtocolMode::XBOARD;
+    game.settings.use_book = 1;
+    load("d2d4d7d5c2c4\ne2e4e7e5g1f3\ne2e4c7c5g1f3\ne2e4e7e6d2d4\ng1f3d7d5c2c4\n");
+    EXPECT_EQ(hint(), "Hint: e2e4\n");
+    EXPECT_EQ(game.move_text.length, 0) << "a hint plays nothing";
+}
+
 TEST_F(MoveChoiceTest, HintOutsideTheBookComesFromTheSearch) {
     load("e2e4e7e5g1f3\n");
     opponent("d2d4");
     const std::string printed = hint(2);
-    EXPECT_EQ(printed.rfind("Hint ", 0), 0u) << printed;
+    EXPECT_EQ(printed.rfind("Hint: ", 0), 0u) << printed;
+    EXPECT_EQ(printed.find(' ', 6), std::string::npos) << "one move under XBoard: " << printed;
     EXPECT_EQ(book_state.out_of_book, 1);
     EXPECT_EQ(game.move_text.length, 5);
 }

@@ -10,8 +10,9 @@
 //   The commands themselves still see every number the stream holds; only the next search
 //   runs short. This holds whatever set them: the level commands, "undo" restoring an old
 //   block, or "loadgame" reading a damaged file.
-// - "sethashtable" gets at most 2048 KB; a larger or negative size (nearly 4 GB) is read
-//   and dropped, since allocating it tests the machine, not the engine.
+// - "sethashtable" gets at most 2048 KB and "memory" at most 2 MB; a larger or negative
+//   size (nearly 4 GB) is read and dropped, since allocating it tests the machine, not the
+//   engine.
 // - The stream ends where the command loop would end: "quit", or the undo limit under
 //   XBoard.
 #pragma once
@@ -61,15 +62,15 @@ inline void keep_searches_short() {
     search_state.time_scale = FAST_TIME_SCALE;
 }
 
-// "sethashtable" with its size read here: a size within 0..2048 KB is passed on to the
-// command on a stream of its own; anything else is dropped. A size that is no number
-// reaches the command as an empty stream, so that it reads nothing.
-inline void run_set_hash_table(std::FILE* stream, char* word) {
+// "sethashtable" or "memory" with its size read here: a size within 0..`largest` is passed
+// on to the command on a stream of its own; anything else is dropped. A size that is no
+// number reaches the command as an empty stream, so that it reads nothing.
+inline void run_table_size_command(std::FILE* stream, char* word, int32_t largest) {
     int32_t kb     = 0;
     char sign_read = 0;
     char text[32]  = "";
     if (read_number(stream, kb, sign_read) == 0) {
-        if (kb < 0 || kb > MAX_FUZZ_HASH_KB) {
+        if (kb < 0 || kb > largest) {
             return;
         }
         std::snprintf(text, sizeof text, "%d", kb);
@@ -100,8 +101,10 @@ inline bool run_guarded_line(std::string line) {
             break;
         }
         keep_searches_short();
-        if (std::strcmp(word, "sethashtable") == 0) {
-            run_set_hash_table(stream, word);
+        if (std::strcmp(word, "sethashtable") == 0 || std::strcmp(word, "memory") == 0) {
+            const bool in_kb = word[0] == 's';
+            run_table_size_command(stream, word,
+                                   in_kb ? MAX_FUZZ_HASH_KB : MAX_FUZZ_HASH_KB / 1024);
             continue;
         }
         interpret_command(stream, word);

@@ -23,7 +23,10 @@ const std::vector<std::string> COMMAND_WORDS = {
     "protover", "accepted", "levellock", "levelmode", "nodes", "depth", "sd", "level",
     "quiescentsearch", "usebook", "emotion", "emotionrandom", "sethashtable", "hint",
     "xhint", "undo", "takeback", "remove", "setboard", "go", "move", "quit",
-    "loadboard", "saveboard", "loadgame", "savegame"};
+    "loadboard", "saveboard", "loadgame", "savegame",
+    "ping", "post", "nopost", "time", "otim", "st", "memory", "playother", "result", "draw",
+    "random", "hard", "easy", "computer", "?", ".", "name", "rating", "help", "rejected",
+    "analyze", "exit", "Nf3", "O-O", "O-O-O", "exd5", "e8=Q", "Qxf7#", "Nbd7", "a1=N+"};
 const std::vector<std::string> ARGUMENT_WORDS = {
     "on", "off", "time", "depth", "time&depth", "depth&time", "nodes", "calm", "normal",
     "aggressive", "mixed", "maybe", "ON", "myname", "setboard", "done"};

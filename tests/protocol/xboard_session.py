@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Drives the engine through pipes the way xboard drives an engine that announces only
-myname, sigint=0, setboard=1 and done=1, and checks every line the engine writes.
+"""Drives the engine through pipes the way xboard (protocol 2) drives it, with the features the
+engine announces, and checks every line the engine writes.
 
 Usage: xboard_session.py ENGINE [--book FILE] [--keep]
 
@@ -8,7 +8,18 @@ The engine runs in a fresh temporary directory (holding a copy of the book, when
 given). One engine process plays every game, as under xboard. Checks:
   - start-up output holds no line that xboard would take for a command, an error or a
     failed start;
-  - the handshake prints exactly the four feature lines;
+  - the handshake prints exactly the engine's feature lines, "feature done=1" last, and
+    the protocol version is taken as the argument of "protover";
+  - "pong N" answers "ping N" after everything sent before it, an engine move included;
+  - with "post", thinking lines come only while the engine searches its move or analyses,
+    are well formed (depth, score, centiseconds, nodes), deepen, and their principal
+    variations are legal from the position searched; a book move shows as "(book) MOVE";
+  - "hint" is answered by one "Hint: MOVE" line with a legal move;
+  - moves in standard algebraic notation are played like their coordinate form;
+  - the front end's clock ("time") and "st" bound the engine's thinking time, and "?"
+    makes it move at once;
+  - "analyze" shows thinking lines for the position in front, follows moves, "undo" and
+    "setboard" without playing, and "exit" ends it;
   - every "move" is legal (tests/protocol/chess_rules.py, an implementation of its own)
     and comes only when the engine is to move, within the clock of "level 40 5 0";
   - results are announced only when true, and a mate or stalemate that the engine's own
@@ -28,6 +39,7 @@ import collections
 import os
 import queue
 import random
+import re
 import shutil
 import subprocess
 import sys
@@ -42,8 +54,20 @@ FEATURES = [
     'feature myname="Quodrel 1.20 by Velmorin"',
     "feature sigint=0",
     "feature setboard=1",
+    "feature ping=1",
+    "feature memory=1",
+    "feature time=1",
+    "feature colors=0",
+    "feature analyze=1",
+    "feature playother=1",
+    "feature sigterm=0",
+    "feature reuse=1",
+    "feature debug=1",
     "feature done=1",
 ]
+THINKING = re.compile(r"^(\d+) (-?\d+) (\d+) (\d+)(?: (.*))?$")
+# "memory" resizes the search table as "sethashtable" does, with its messages.
+MEMORY_LINES = re.compile(r"^(\d+ KB alocated for hash tables|\d+ situations \(\d+ in hashtables\)|)$")
 RESULT_LINES = {
     "1/2-1/2 {Draw by triple repetition}": ("1/2-1/2", "repetition"),
     "1/2-1/2 {Draw by 50 move rule}": ("1/2-1/2", "fifty"),
@@ -63,11 +87,13 @@ FAILED_START_TEXTS = ("not found", "No such file", "Permission denied", "unknown
 ENGINE_COMMANDS = set("""new newgame force reverse display loadboard saveboard loadgame
     savegame visualthinking sound xboard protover accepted levellock levelmode nodes depth sd
     level quiescentsearch usebook emotion emotionrandom sethashtable hint xhint undo takeback
-    remove setboard go move quit""".split())
+    remove setboard go move quit rejected ping post nopost time otim st memory playother result
+    draw random hard easy computer ? name rating help analyze exit .""".split())
 CLOCK_CENTIS = 30000  # level 40 5 0: five minutes for forty moves
 MOVES_PER_CONTROL = 40
 STARTUP_SECONDS = 60
 REPLY_SECONDS = 60  # ceiling for one reply under "sd 2", sanitizer builds included
+MATE_IN_TWO = "6k1/5ppp/8/8/8/8/5PPP/2RR2K1 w - - 0 1"
 
 
 class SessionError(Exception):
@@ -121,22 +147,28 @@ class Session:
         self.engine = engine
         self.rng = rng
         self.board = Board()
-        # The answers still due, in order: "unknown" or the word of an illegal move. The
-        # engine answers its input in order, so the order is checked as well.
+        # The answers still due, in the order the engine must give them: ("unknown",),
+        # ("illegal", word), ("pong", n), ("hint",), ("move",) for the engine's move, and
+        # ("memory",) for the resize messages. The engine answers its input in order.
         self.expected = collections.deque()
-        self.engine_to_move = False
         self.game_over = None
         self.engine_clock = CLOCK_CENTIS
         self.engine_moves = 0
         self.move_count = 0
+        self.post = False
+        self.analysing = False
+        self.last_depth = 0      # deepest thinking line of the search in progress
+        self.book_move = None    # the move a "(book)" line announced
+        self.next_ping = 100
         self.figures = {"games": 0, "engine moves": 0, "slowest reply (s)": 0.0,
-                        "unknown commands": 0, "illegal moves refused": 0, "results": 0}
+                        "unknown commands": 0, "illegal moves refused": 0, "results": 0,
+                        "thinking lines": 0, "pongs": 0, "hints": 0}
 
     # --- sending -------------------------------------------------------------------
 
     def send(self, text, unknown=0):
         """Sends one line; `unknown` is the number of its words the engine does not know."""
-        self.expected.extend(["unknown"] * unknown)
+        self.expected.extend([("unknown",)] * unknown)
         self.engine.send(text)
 
     def send_unknown_words(self, text):
@@ -148,50 +180,110 @@ class Session:
         self.send(text, unknown=sum(word != "move" for word in words))
 
     def send_clocks(self):
-        self.send("time %d" % self.engine_clock, unknown=2)
-        self.send("otim %d" % CLOCK_CENTIS, unknown=2)
+        self.send("time %d" % self.engine_clock)
+        self.send("otim %d" % CLOCK_CENTIS)
+
+    def ping(self, number):
+        self.send("ping %d" % number)
+        self.expected.append(("pong", str(number)))
 
     # --- reading -------------------------------------------------------------------
 
     def handle_line(self, line):
         """Checks one line of the engine in xboard mode; returns the move it played, if any."""
+        if self.expected and self.expected[0] == ("memory",) and not MEMORY_LINES.match(line):
+            self.expected.popleft()  # the resize messages are over (or there were none)
         if line == "Unknown command":
-            if not self.expected or self.expected[0] != "unknown":
-                raise SessionError("'Unknown command' where %s was due" % self.due())
-            self.expected.popleft()
+            self.take_due(("unknown",), line)
             self.figures["unknown commands"] += 1
             return None
         if line.startswith("Illegal move: "):
-            word = line[len("Illegal move: "):]
-            if not self.expected or self.expected[0] != word:
-                raise SessionError("%r where %s was due" % (line, self.due()))
-            self.expected.popleft()
+            self.take_due(("illegal", line[len("Illegal move: "):]), line)
             self.figures["illegal moves refused"] += 1
+            return None
+        if line.startswith("pong "):
+            self.take_due(("pong", line[len("pong "):]), line)
+            self.figures["pongs"] += 1
+            return None
+        if line.startswith("Hint"):
+            self.take_hint(line)
             return None
         if line.startswith("move "):
             return self.take_engine_move(line[len("move "):])
         if line in RESULT_LINES:
             self.take_result(line)
             return None
+        match = THINKING.match(line)
+        if match:
+            self.take_thinking(line, match)
+            return None
+        if self.expected and self.expected[0] == ("memory",) and MEMORY_LINES.match(line):
+            return None
         raise SessionError("unexpected line in xboard mode: %r" % line)
+
+    def take_due(self, item, line):
+        if not self.expected or self.expected[0] != item:
+            raise SessionError("%r where %s was due" % (line, self.due()))
+        self.expected.popleft()
 
     def due(self):
         if not self.expected:
             return "nothing"
-        if self.expected[0] == "unknown":
-            return "'Unknown command'"
-        return "'Illegal move: %s'" % self.expected[0]
+        names = {"unknown": "'Unknown command'", "move": "the engine's move",
+                 "hint": "a hint", "memory": "the table's messages"}
+        item = self.expected[0]
+        if item[0] in names:
+            return names[item[0]]
+        return "'%s %s'" % ("Illegal move:" if item[0] == "illegal" else item[0], item[1])
+
+    def take_hint(self, line):
+        if not line.startswith("Hint: ") or len(line.split()) != 2:
+            raise SessionError("a hint not in the form 'Hint: MOVE': %r" % line)
+        self.take_due(("hint",), line)
+        move = line.split()[1]
+        if not self.board.is_legal(move):
+            raise SessionError("illegal hint %s in %s" % (move, self.board.fen()))
+        self.figures["hints"] += 1
+
+    def take_thinking(self, line, match):
+        searching = self.expected and self.expected[0] == ("move",) and self.post
+        if not (searching or self.analysing):
+            raise SessionError("a thinking line while the engine was not thinking: %r" % line)
+        depth, score, centis, nodes = (int(match.group(i)) for i in range(1, 5))
+        pv = (match.group(5) or "").split()
+        if pv[:1] == ["(book)"]:
+            if (depth, score, centis, nodes) != (0, 0, 0, 0) or len(pv) != 2 \
+                    or not self.board.is_legal(pv[1]) or self.analysing:
+                raise SessionError("malformed book line: %r" % line)
+            self.book_move = pv[1]
+            return
+        if depth <= self.last_depth or depth > 37:
+            raise SessionError("thinking depth %d after depth %d: %r"
+                               % (depth, self.last_depth, line))
+        if abs(score) >= 100000 and not 100000 < abs(score) <= 100100:
+            raise SessionError("score out of range: %r" % line)
+        if not pv:
+            raise SessionError("a thinking line without its principal variation: %r" % line)
+        board = self.board.copy()
+        for move in pv:
+            if not board.is_legal(move):
+                raise SessionError("illegal move %s in the principal variation %r from %s"
+                                   % (move, line, self.board.fen()))
+            board.push(move)
+        self.last_depth = depth
+        self.figures["thinking lines"] += 1
 
     def take_engine_move(self, move):
-        if not self.engine_to_move:
-            raise SessionError("a move while the engine was not to move (%s was due): %s"
-                               % (self.due(), move))
-        if self.expected:
+        if not self.expected or self.expected[0] != ("move",):
             raise SessionError("the engine's move %s where %s was due" % (move, self.due()))
         if move != move.lower() or not self.board.is_legal(move):
             raise SessionError("illegal engine move %s in %s" % (move, self.fen_hint()))
+        if self.book_move is not None and self.book_move != move:
+            raise SessionError("book line for %s, then the move %s" % (self.book_move, move))
+        self.expected.popleft()
         self.board.push(move)
-        self.engine_to_move = False
+        self.last_depth = 0
+        self.book_move = None
         self.figures["engine moves"] += 1
         return move
 
@@ -206,17 +298,17 @@ class Session:
         self.figures["results"] += 1
 
     def wait_quiet(self, waiting_for, seconds=REPLY_SECONDS):
-        """Reads until every expected 'Unknown command' and 'Illegal move' has come. The
-        engine answers in order, so afterwards every line sent so far has been handled."""
+        """Reads until every answer due has come. The engine answers in order, so afterwards
+        every line sent so far has been handled."""
         deadline = time.monotonic() + seconds
         while self.expected:
             self.handle_line(self.engine.read_line(deadline, waiting_for))
 
     def wait_engine_move(self, seconds):
-        """Reads until the engine's move; returns the move and the seconds it took."""
+        """Reads until the engine's move, which is due once the lines before it are answered;
+        returns the move and charges the seconds it took to the engine's clock."""
         start = time.monotonic()
         deadline = start + seconds
-        self.engine_to_move = True
         while True:
             move = self.handle_line(self.engine.read_line(deadline, "the engine's move"))
             if move is not None:
@@ -257,16 +349,16 @@ class Session:
             features.append(self.engine.read_line(deadline, "the feature lines"))
         if features != FEATURES:
             raise SessionError("feature lines %r, expected %r" % (features, FEATURES))
-        self.expected.append("unknown")  # the protocol version "2" is a word of its own
-        for feature in ("myname", "sigint", "setboard", "done"):
-            self.send("accepted " + feature)
-        self.wait_quiet("the answer to 'protover 2'")
+        for feature in FEATURES:
+            self.send("accepted " + feature.split()[1].split("=")[0])
+        self.ping(1)  # the protocol version "2" was taken by protover: no answer before this
+        self.wait_quiet("the answer to 'ping 1' after the handshake")
         if startup_lines == 0:
             raise SessionError("no start-up lines before the handshake")
 
     def start_game(self, fen=None, depth_two=True):
         """What xboard sends at the start of every game: the engine ends up in force mode,
-        on the initial position or on `fen`."""
+        on the initial position or on `fen`, with thinking output on."""
         self.figures["games"] += 1
         self.board = Board(fen or START_FEN)
         self.game_over = None
@@ -274,40 +366,41 @@ class Session:
         self.engine_clock = CLOCK_CENTIS
         self.engine_moves = 0
         self.send("new")
-        self.send_unknown_words("random")
+        self.send("random")
         self.send("level 40 5 0")
         if depth_two:
             self.send("sd 2")
-        self.send_unknown_words("post")
-        self.send_unknown_words("hard")
-        self.send_unknown_words("easy")
+        self.send("post")
+        self.post = True
+        self.send("hard")
+        self.send("easy")
         self.send("force")
         if fen:
             self.send("setboard " + fen)
 
     def engine_go(self, seconds=REPLY_SECONDS):
-        """xboard starting the engine that is on move: colours, clocks and "go"."""
-        self.send_unknown_words("computer")
-        self.send_unknown_words("black")
+        """xboard starting the engine that is on move: clocks and "go"."""
+        self.send("computer")
         self.send_clocks()
-        self.send_unknown_words("white")
         self.send("go")
+        self.expected.append(("move",))
         return self.engine_answer(seconds)
 
-    def opponent_move(self, move, start_engine=False):
-        """Sends the opponent's (legal) move with the clocks. The engine answers it, unless
-        the move ended the game; `start_engine` is xboard's first move of a game, which the
-        engine receives in force mode followed by its colour and "go"."""
+    def opponent_move(self, move, start_engine=False, text=None):
+        """Sends the opponent's (legal) move with the clocks, as `text` when given (another
+        notation of the same move). The engine answers it, unless the move ended the game;
+        `start_engine` is xboard's first move of a game, which the engine receives in force
+        mode followed by "go"."""
         self.send_clocks()
         self.board.push(move)
         self.move_count += 1
-        self.send(move)
+        self.send(text or move)
         if self.board.outcome() is not None:
             self.expect_game_end_announcement()
             return None
         if start_engine:
-            self.send_unknown_words("black")
             self.send("go")
+        self.expected.append(("move",))
         return self.engine_answer(REPLY_SECONDS)
 
     def engine_answer(self, seconds):
@@ -321,7 +414,7 @@ class Session:
         if self.board.is_legal(move):
             raise SessionError("test error: %s is legal" % move)
         self.send(move)
-        self.expected.append(move.lower())
+        self.expected.append(("illegal", move.lower()))
 
     def expect_game_end_announcement(self):
         """After a move that ends the game by mate, stalemate or lack of material the
@@ -334,9 +427,11 @@ class Session:
                 self.handle_line(self.engine.read_line(deadline, "the result " + str(truth)))
 
     def finish_game(self, result, comment):
-        """xboard's end of a game: the result with its comment, words the engine ignores."""
-        self.send_unknown_words("result %s {%s}" % (result, comment))
+        """xboard's end of a game: the result with its comment, then force mode."""
+        self.send("result %s {%s}" % (result, comment))
         self.send("force")
+        self.ping(self.next_ping)  # everything the game brought has been read after the pong
+        self.next_ping += 1
         self.wait_quiet("the end of the game")
 
     def play_random_game(self, engine_white, plies, illegal_every=5):
@@ -487,8 +582,160 @@ def game_castling_with_another_rook(s):
         s.board.push(move)
         s.send(move)
     s.illegal_move("e1g1")
-    s.send_unknown_words("computer")
+    s.send_unknown_words("black white")  # never sent to an engine with colors=0
     s.engine_go()
+    s.finish_game("1/2-1/2", "Game drawn by agreement")
+
+
+def game_pings_hints_and_silent_words(s):
+    # Pongs come in order: at once in force mode, after the engine's move when the ping
+    # follows "go" or the opponent's move. Hints are one move in the protocol's form, in the
+    # book and out of it. Words with nothing to act on get no answer at all.
+    s.start_game()
+    s.send("memory 2")
+    s.expected.append(("memory",))
+    s.ping(2)
+    s.send("hint")
+    s.expected.append(("hint",))
+    for line in ("draw", "name Fairy-Max", "rating 2100 1900", "random", "computer", "?"):
+        s.send(line)
+    s.ping(3)
+    s.wait_quiet("pong 3 after the hint and the silent words")
+    s.send_clocks()
+    s.send("go")
+    s.expected.append(("move",))
+    s.ping(4)
+    s.engine_answer(REPLY_SECONDS)
+    s.wait_quiet("pong 4 after the engine's move")
+    move = s.rng.choice(sorted(s.board.legal_moves()))
+    s.send_clocks()
+    s.board.push(move)
+    s.send(move)
+    s.expected.append(("move",))
+    s.ping(5)
+    s.engine_answer(REPLY_SECONDS)
+    s.wait_quiet("pong 5 after the reply to the opponent's move")
+    # Without "post" the engine thinks silently (a thinking line now fails the check).
+    s.send("nopost")
+    s.post = False
+    s.opponent_move(s.rng.choice(sorted(s.board.legal_moves())))
+    # After "result" the game is over for the engine: a move is taken, not answered.
+    s.send("result 1/2-1/2 {Game drawn by agreement}")
+    move = s.rng.choice(sorted(s.board.legal_moves()))
+    s.board.push(move)
+    s.send(move)
+    s.ping(6)
+    s.wait_quiet("pong 6: no move after the result")
+    s.send("force")
+
+
+def game_hint_out_of_book(s):
+    s.start_game("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 9")
+    s.send("hint")
+    s.expected.append(("hint",))
+    s.wait_quiet("the searched hint")
+    s.finish_game("1/2-1/2", "Game drawn by agreement")
+
+
+def game_san_moves_and_playother(s):
+    # Moves in standard algebraic notation, in force mode and as the opponent's move after
+    # "playother"; an ambiguous one is refused as typed.
+    s.start_game("4k3/4p3/8/8/8/2N1N3/4P3/4K3 w - - 0 1")
+    s.send("Nd5")
+    s.expected.append(("illegal", "Nd5"))
+    for san, move in (("Ncd5", "c3d5"), ("e6", "e7e6"), ("Nc7+", "d5c7"), ("Kd7", "e8d7")):
+        s.send(san)
+        s.board.push(move)
+    s.send("playother")
+    s.opponent_move("c7e6", text="Nxe6")
+    s.finish_game("1/2-1/2", "Game drawn by agreement")
+
+
+def game_front_end_clocks(s):
+    # The front end's clock rules: three seconds left of "level 40 5 0" (the engine's own
+    # count would say five minutes) must not make the engine overstep them; nor "st 1".
+    fen = "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 9"
+    s.start_game(fen, depth_two=False)
+    s.engine_clock = 300
+    s.engine_go(seconds=3)
+    s.finish_game("1/2-1/2", "Game drawn by agreement")
+    s.start_game(fen, depth_two=False)
+    s.send("st 1")
+    start = time.monotonic()
+    s.engine_go(seconds=10)
+    if time.monotonic() - start > 2.0:
+        raise SessionError("'st 1' took %.2f s" % (time.monotonic() - start))
+    s.finish_game("1/2-1/2", "Game drawn by agreement")
+
+
+def analysis_step(s, line, after=None):
+    """Sends `line` during analysis with a ping after it: the thinking lines before the pong
+    belong to the old position, those after it to `after`, the position the line leaves
+    (unchanged when None)."""
+    s.send(line)
+    s.ping(s.next_ping)
+    s.next_ping += 1
+    s.wait_quiet("the pong after %r in analysis" % line)
+    if after is not None:
+        s.board = after
+    s.last_depth = 0
+
+
+def board_after(fen, *moves):
+    board = Board(fen)
+    for move in moves:
+        board.push(move)
+    return board
+
+
+def wait_thinking(s, lines):
+    """Reads until `lines` thinking lines of the analysis have come."""
+    deadline = time.monotonic() + REPLY_SECONDS
+    target = s.figures["thinking lines"] + lines
+    while s.figures["thinking lines"] < target:
+        s.handle_line(s.engine.read_line(deadline, "the analysis' thinking lines"))
+
+
+def game_analysis(s):
+    # Analysis: thinking lines without "post" for the position in front, moves and "undo"
+    # taken without an answer, "." ignored, and after "exit" silence.
+    s.start_game()
+    s.send("nopost")
+    s.post = False
+    s.send("analyze")
+    s.analysing = True
+    wait_thinking(s, 2)
+    analysis_step(s, "e2e4", board_after(START_FEN, "e2e4"))
+    wait_thinking(s, 2)
+    analysis_step(s, ".")
+    analysis_step(s, "Nf6", board_after(START_FEN, "e2e4", "g8f6"))
+    wait_thinking(s, 1)
+    analysis_step(s, "undo", board_after(START_FEN, "e2e4"))
+    wait_thinking(s, 1)
+    analysis_step(s, "setboard " + MATE_IN_TWO, Board(MATE_IN_TWO))
+    wait_thinking(s, 1)
+    analysis_step(s, "exit")
+    s.analysing = False
+    s.ping(s.next_ping)  # nothing but the pong: the analysis has ended
+    s.next_ping += 1
+    s.wait_quiet("silence after 'exit'")
+    s.finish_game("1/2-1/2", "Game drawn by agreement")
+
+
+def game_move_now(s):
+    # "?" makes the engine play at once the best move it has, a minute before "st 60" would.
+    s.start_game("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 9",
+                 depth_two=False)
+    s.send("st 60")
+    s.send_clocks()
+    s.send("go")
+    s.expected.append(("move",))
+    time.sleep(1)
+    start = time.monotonic()
+    s.send("?")
+    s.engine_answer(REPLY_SECONDS)
+    if time.monotonic() - start > 5:
+        raise SessionError("'?' took %.1f s to bring the move" % (time.monotonic() - start))
     s.finish_game("1/2-1/2", "Game drawn by agreement")
 
 
@@ -511,6 +758,12 @@ GAMES = [
     ("king and minor piece against king and minor piece", game_minor_against_minor),
     ("fifty-move rule", game_fifty_moves),
     ("castling after the rook was taken in its corner", game_castling_with_another_rook),
+    ("pings, hints and words with nothing to do", game_pings_hints_and_silent_words),
+    ("hint out of the book", game_hint_out_of_book),
+    ("algebraic moves and playother", game_san_moves_and_playother),
+    ("the front end's clock and st", game_front_end_clocks),
+    ("analysis", game_analysis),
+    ("move now", game_move_now),
 ]
 
 

@@ -270,11 +270,11 @@ TEST_F(ThinkTest, HintsListEveryTiedMoveAndPlayNothing) {
     EXPECT_EQ(read_text_file(SEARCH_LOG_NAME), "");
 
     // A hint in depth mode still thinks on the clock, with one second; in xboard mode only
-    // the hint line is written.
+    // the hint line is written, with one move in the protocol's form.
     setup(MATE_IN_ONE_FEN);
     game.settings.level_mode = LEVEL_DEPTH;
     flags.protocol           = ProtocolMode::XBOARD;
-    EXPECT_EQ(run_think(THINK_HINT), "Hint a1a8\n");
+    EXPECT_EQ(run_think(THINK_HINT), "Hint: a1a8\n");
     EXPECT_EQ(search_state.allotment, 100);
     EXPECT_EQ(game.settings.engine_moves, 2);
     EXPECT_EQ(game.settings.last_depth, 1);

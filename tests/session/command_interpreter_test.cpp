@@ -25,13 +25,22 @@ std::string board_text(const Position& pos) {
 
 class CommandInterpreterTest : public EngineTest {};
 
-TEST_F(CommandInterpreterTest, ProtoverAnswersTheFeaturesAndTheVersionIsUnknown) {
+TEST_F(CommandInterpreterTest, ProtoverTakesItsVersionAndAnswersTheFeatures) {
     EXPECT_EQ(run_commands("xboard\nprotover 2\n"), "feature myname=\"Quodrel 1.20 by Velmorin\"\n"
                                                     "feature sigint=0\n"
                                                     "feature setboard=1\n"
-                                                    "feature done=1\n"
-                                                    "Unknown command\n");
+                                                    "feature ping=1\n"
+                                                    "feature memory=1\n"
+                                                    "feature time=1\n"
+                                                    "feature colors=0\n"
+                                                    "feature analyze=1\n"
+                                                    "feature playother=1\n"
+                                                    "feature sigterm=0\n"
+                                                    "feature reuse=1\n"
+                                                    "feature debug=1\n"
+                                                    "feature done=1\n");
     EXPECT_EQ(xboard_protocol(), 1);
+    EXPECT_EQ(run_commands("rejected ping\naccepted done\n"), "");
 }
 
 TEST_F(CommandInterpreterTest, AcceptedSwallowsTheRestOfItsLine) {
@@ -66,7 +75,8 @@ TEST_F(CommandInterpreterTest, MoveWordsAreTestedAgainstTheLegalMoves) {
         {"e2e4 e2e4", "Illegal move: e2e4\n",      1},
         {"z1z2",      "Illegal move: z1z2\n",      0},
         {"e9e4",      "Unknown command\n",         0},
-        {"e2",        "Unknown command\n",         0},
+        {"e9",        "Unknown command\n",         0},
+        {"e2",        "Illegal move: e2\n",        0},
         {"E2E5XYZ",   "Illegal move: e2e5xyz\n",   0},
     };
     // clang-format on
