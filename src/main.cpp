@@ -33,12 +33,10 @@ int run_bench_command(int argc, char** argv) {
     if (!read_bench_positions(builtin_bench_positions(), positions)) {
         return 2;
     }
-    if (run_search_bench(positions, depth, stdout) < 0) {
-        return 2;
-    }
-    // The full search's signature beside the designed search's, at its own depth.
+    // The full search's signature first, at its own depth: the output still ends with the
+    // designed search's totals, which bench readers take.
     run_full_search_bench(DEFAULT_FULL_BENCH_DEPTH, false, stdout);
-    return 0;
+    return run_search_bench(positions, depth, stdout) < 0 ? 2 : 0;
 }
 
 int run_protocol_engine(StartMode mode) {

@@ -5,7 +5,7 @@
 //                                                   with 1 unless the node count matches it
 //   quodrel-bench --verify-full SIGNATURE_FILE      the same for the full search's bench
 // Without --positions the positions built into the engine are searched. A run that verifies
-// nothing prints the full search's totals after the designed search's.
+// nothing prints the full search's signature line before the designed search's output.
 #include "bench/full_bench.h"
 #include "bench/search_bench.h"
 
@@ -123,15 +123,16 @@ int main(int argc, char** argv) {
     if (!read_positions_text(options.positions, text) || !read_bench_positions(text, positions)) {
         return 2;
     }
+    if (options.verify.empty()) {
+        run_full_search_bench(DEFAULT_FULL_BENCH_DEPTH, false,
+                              stdout);  // the designed search's totals end the output
+    }
     const int64_t nodes = run_search_bench(positions, options.depth, stdout);
     if (nodes < 0) {
         return 2;
     }
     if (mismatch(expected, options.depth, nodes)) {
         return 1;
-    }
-    if (options.verify.empty()) {
-        run_full_search_bench(DEFAULT_FULL_BENCH_DEPTH, false, stdout);
     }
     return 0;
 }

@@ -52,7 +52,8 @@ int64_t run_full_search_bench(int depth, bool per_position, std::FILE* out) {
     }
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::fprintf(out, "Full search nodes searched: %" PRId64 "\n", total);
-    std::fprintf(out, "Full search nodes/second: %.0f\n", seconds > 0 ? total / seconds : 0.0);
+    // Worded unlike the designed search's totals, which bench readers look for.
+    std::fprintf(out, "Full search signature: %" PRId64 " at depth %d, %.0f per second\n", total,
+                 depth, seconds > 0 ? total / seconds : 0.0);
     return total;
 }
