@@ -157,6 +157,7 @@ class Session:
         self.move_count = 0
         self.post = False
         self.analysing = False
+        self.next_board = None   # in analysis: the position a line just sent leads to
         self.last_depth = 0      # deepest thinking line of the search in progress
         self.book_move = None    # the move a "(book)" line announced
         self.next_ping = 100
@@ -245,6 +246,15 @@ class Session:
             raise SessionError("illegal hint %s in %s" % (move, self.board.fen()))
         self.figures["hints"] += 1
 
+    @staticmethod
+    def is_legal_line(start, pv):
+        board = start.copy()
+        for move in pv:
+            if not board.is_legal(move):
+                return False
+            board.push(move)
+        return True
+
     def take_thinking(self, line, match):
         searching = self.expected and self.expected[0] == ("move",) and self.post
         if not (searching or self.analysing):
@@ -257,6 +267,10 @@ class Session:
                 raise SessionError("malformed book line: %r" % line)
             self.book_move = pv[1]
             return
+        if depth <= self.last_depth and self.analysing:
+            # Every line sent during analysis stops the search, which then starts again at
+            # depth 1, whether or not the line changed the position.
+            self.last_depth = 0
         if depth <= self.last_depth or depth > 37:
             raise SessionError("thinking depth %d after depth %d: %r"
                                % (depth, self.last_depth, line))
@@ -264,12 +278,10 @@ class Session:
             raise SessionError("score out of range: %r" % line)
         if not pv:
             raise SessionError("a thinking line without its principal variation: %r" % line)
-        board = self.board.copy()
-        for move in pv:
-            if not board.is_legal(move):
-                raise SessionError("illegal move %s in the principal variation %r from %s"
-                                   % (move, line, self.board.fen()))
-            board.push(move)
+        starts = [self.board] + ([self.next_board] if self.next_board is not None else [])
+        if not any(self.is_legal_line(start, pv) for start in starts):
+            raise SessionError("illegal principal variation %r from %s"
+                               % (line, " or ".join(start.fen() for start in starts)))
         self.last_depth = depth
         self.figures["thinking lines"] += 1
 
@@ -672,12 +684,14 @@ def analysis_step(s, line, after=None):
     """Sends `line` during analysis with a ping after it: the thinking lines before the pong
     belong to the old position, those after it to `after`, the position the line leaves
     (unchanged when None)."""
+    s.next_board = after
     s.send(line)
     s.ping(s.next_ping)
     s.next_ping += 1
     s.wait_quiet("the pong after %r in analysis" % line)
     if after is not None:
         s.board = after
+    s.next_board = None
     s.last_depth = 0
 
 
