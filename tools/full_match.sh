@@ -42,8 +42,11 @@ designed)
     second=(-scp "$engine" -sd "$work/designed" -sn "Designed search")
     ;;
 gnuchess)
-    # GNU Chess in its UCI mode, through polyglot like our driver.
-    second=(-scp "gnuchess -u" -sUCI true)
+    # GNU Chess in its UCI mode, through polyglot like the engine itself (xboard's own UCI
+    # switch hangs at start-up here).
+    printf '[PolyGlot]\nEngineCommand = gnuchess -u\nEngineDir = .\n[Engine]\nHash = 16\n' \
+        >"$work/gnuchess.ini"
+    second=(-scp "polyglot $work/gnuchess.ini")
     ;;
 stockfish:*)
     elo=${opponent#stockfish:}
