@@ -79,6 +79,17 @@ void log_book_game(int side, int index) {
     std::fclose(log);
 }
 
+// The side to move and its range of matching games, brought up to date with the move text;
+// false when no game of the book matches.
+bool current_book_range(const Position& pos, const GameMoveText& text, int& side, int& first,
+                        int& last) {
+    resync_book_ranges(text);
+    side  = pos.side_to_move == 0 ? 0 : 1;
+    first = book_state.ranges[side].first;
+    last  = book_state.ranges[side].last;
+    return first != -1 && first <= last;
+}
+
 }  // namespace
 
 bool choose_book_move(const Position& pos, const GameMoveText& text, RandomGenerator& rng,
@@ -136,11 +147,8 @@ void follow_book_move(const BookMove& choice, const GameMoveText& text) {
 }
 
 bool book_hint(const Position& pos, const GameMoveText& text) {
-    resync_book_ranges(text);
-    const int side  = pos.side_to_move == 0 ? 0 : 1;
-    const int first = book_state.ranges[side].first;
-    const int last  = book_state.ranges[side].last;
-    if (last < first || first == -1) {
+    int side = 0, first = 0, last = 0;
+    if (!current_book_range(pos, text, side, first, last)) {
         return leave_book();
     }
     char written[6];
@@ -160,11 +168,8 @@ bool book_hint(const Position& pos, const GameMoveText& text) {
 }
 
 bool book_most_frequent_move(const Position& pos, const GameMoveText& text, char move_text[6]) {
-    resync_book_ranges(text);
-    const int side  = pos.side_to_move == 0 ? 0 : 1;
-    const int first = book_state.ranges[side].first;
-    const int last  = book_state.ranges[side].last;
-    if (last < first || first == -1) {
+    int side = 0, first = 0, last = 0;
+    if (!current_book_range(pos, text, side, first, last)) {
         return leave_book();
     }
     // Games with the same next move are neighbours in the range: count each run.
