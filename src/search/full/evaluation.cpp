@@ -4,6 +4,7 @@
 
 #include "search/full/board_link.h"
 #include "search/full/piece_tables.h"
+#include "search/full/reach_tables.h"
 
 #include <cstdint>
 
@@ -11,11 +12,6 @@ namespace full {
 
 namespace {
 
-// Rook directions 0..3, bishop directions 4..7, as file and rank steps.
-constexpr int DIR_FILE[8]     = {-1, 1, 0, 0, -1, 1, -1, 1};
-constexpr int DIR_RANK[8]     = {0, 0, -1, 1, -1, -1, 1, 1};
-constexpr int JUMP_FILE[8]    = {2, 2, -2, -2, -1, 1, -1, 1};
-constexpr int JUMP_RANK[8]    = {-1, 1, -1, 1, 2, 2, -2, -2};
 constexpr int PHASE_OF[7]     = {0, 0, 2, 1, 1, 4, 0};  // by type: rook 2, minor 1, queen 4
 constexpr int FULL_PHASE      = 24;
 constexpr int MAX_KING_DANGER = 700;
@@ -31,12 +27,6 @@ constexpr int ATTACK_TERM[7] = {
 // Usual number of squares a piece reaches, by type; mobility counts the difference.
 constexpr int USUAL_REACH[7] = {0, 0, 7, 4, 7, 14, 0};
 
-inline int colour_of(uint8_t code) {
-    return (code & BLACK_PART) ? BLACK : WHITE;
-}
-inline uint64_t bit(int square) {
-    return uint64_t{1} << square;
-}
 inline int relative_rank(int side, int rank) {
     return side == WHITE ? rank : 7 - rank;
 }
@@ -44,96 +34,67 @@ inline int relative_rank(int side, int rank) {
 struct Evaluator {
     const Position& pos;
     const EvalWeights& w;
-    int mg[2]             = {0, 0};
-    int eg[2]             = {0, 0};
-    int units[2]          = {0, 0};  // attack units against the enemy king
-    int attackers[2]      = {0, 0};
-    int phase             = 0;
-    int bishops[2]        = {0, 0};
-    int nonpawn[2]        = {0, 0};
-    int pawn_total[2]     = {0, 0};
-    int pawns_on[2][8]    = {};
-    int lowest[2][8]      = {};  // lowest and highest rank of each side's pawns per file
-    int highest[2][8]     = {};
-    uint64_t pawn_hits[2] = {0, 0};
-    uint64_t zone[2]      = {0, 0};  // squares around each king
-    uint64_t own[2]       = {0, 0};
+    int mg[2]            = {0, 0};
+    int eg[2]            = {0, 0};
+    int units[2]         = {0, 0};  // attack units against the enemy king
+    int attackers[2]     = {0, 0};
+    int phase            = 0;
+    int nonpawn[2]       = {0, 0};
+    Squares pieces[2][7] = {};  // by side and type
+    Squares own[2]       = {0, 0};
+    Squares occupied     = 0;
+    Squares pawn_hits[2] = {0, 0};
+    Squares zone[2]      = {0, 0};  // squares around each king
 
     void add(int side, int term, int count = 1) {
         mg[side] += w.mg[term] * count;
         eg[side] += w.eg[term] * count;
     }
-    void scan_pawns_and_zones();
-    void score_pawn(int side, int square);
-    void score_piece(int side, int type, int square);
-    int reach(int side, int type, int square, uint64_t& hits) const;
+    void sort_pieces();
+    void score_pawns(int side);
+    void score_pieces(int side, int type);
+    Squares reach(int type, int square) const;
     void score_king(int side, int square);
     int blend(const EvalStyle& style) const;
 };
 
-void Evaluator::scan_pawns_and_zones() {
-    for (int f = 0; f < 8; ++f) {
-        lowest[0][f] = lowest[1][f] = 8;
-        highest[0][f] = highest[1][f] = -1;
-    }
+void Evaluator::sort_pieces() {
     for (int s = 0; s < 64; ++s) {
         const uint8_t code = pos.board[s];
-        if (code == EMPTY) {
+        const int type     = code & TYPE_MASK;
+        if (code == EMPTY || type < PAWN || type > KING) {
             continue;
         }
-        const int side = colour_of(code);
-        own[side] |= bit(s);
-        if ((code & TYPE_MASK) != PAWN) {
-            continue;
-        }
-        const int f = s & 7, r = s >> 3;
-        ++pawns_on[side][f];
-        ++pawn_total[side];
-        lowest[side][f]  = r < lowest[side][f] ? r : lowest[side][f];
-        highest[side][f] = r > highest[side][f] ? r : highest[side][f];
-        const int ahead  = side == WHITE ? r + 1 : r - 1;
-        if (ahead >= 0 && ahead <= 7) {
-            if (f > 0) {
-                pawn_hits[side] |= bit(ahead * 8 + f - 1);
-            }
-            if (f < 7) {
-                pawn_hits[side] |= bit(ahead * 8 + f + 1);
-            }
-        }
+        const int side = (code & BLACK_PART) ? BLACK : WHITE;
+        pieces[side][type] |= square_bit(s);
+        own[side] |= square_bit(s);
     }
+    occupied            = own[WHITE] | own[BLACK];
+    const Squares not_a = ~REACH.file[0], not_h = ~REACH.file[7];
+    const Squares white = pieces[WHITE][PAWN], black = pieces[BLACK][PAWN];
+    pawn_hits[WHITE] = ((white & not_a) << 7) | ((white & not_h) << 9);
+    pawn_hits[BLACK] = ((black & not_a) >> 9) | ((black & not_h) >> 7);
     for (int side = 0; side < 2; ++side) {
-        const int k = king_square(pos, side) & 63;
-        for (int df = -1; df <= 1; ++df) {
-            for (int dr = -1; dr <= 1; ++dr) {
-                const int f = (k & 7) + df, r = (k >> 3) + dr;
-                if (on_board(f, r)) {
-                    zone[side] |= bit(r * 8 + f);
-                }
-            }
-        }
+        zone[side] = REACH.king_zone[king_square(pos, side) & 63];
     }
 }
 
-void Evaluator::score_pawn(int side, int square) {
-    const int f = square & 7, r = square >> 3;
-    const int enemy = side ^ 1;
-    const bool isolated =
-        (f == 0 || pawns_on[side][f - 1] == 0) && (f == 7 || pawns_on[side][f + 1] == 0);
-    if (isolated) {
-        add(side, PAWN_ISOLATED);
-    }
-    if (pawn_hits[side] & bit(square)) {
-        add(side, PAWN_SUPPORTED);
-    }
-    bool passed = true;
-    for (int g = f - 1; g <= f + 1 && passed; ++g) {
-        if (g < 0 || g > 7) {
+void Evaluator::score_pawns(int side) {
+    const Squares mine = pieces[side][PAWN], theirs = pieces[side ^ 1][PAWN];
+    for (Squares left = mine; left != 0;) {
+        const int square = pop_square(left);
+        const int f = square & 7, r = square >> 3;
+        if ((REACH.beside[f] & mine) == 0) {
+            add(side, PAWN_ISOLATED);
+        }
+        if (pawn_hits[side] & square_bit(square)) {
+            add(side, PAWN_SUPPORTED);
+        }
+        // Only the foremost pawn of a doubled pair can be passed.
+        if ((REACH.passage[side][square] & theirs) != 0 ||
+            (REACH.front[side][square] & mine) != 0) {
             continue;
         }
-        passed = side == WHITE ? highest[enemy][g] <= r : lowest[enemy][g] >= r;
-    }
-    // Only the foremost pawn of a doubled pair can be passed.
-    if (passed && (side == WHITE ? highest[side][f] == r : lowest[side][f] == r)) {
         const int rr = relative_rank(side, r);
         if (rr >= 1 && rr <= 6) {
             add(side, PASSED_RANK_2 + rr - 1);
@@ -143,56 +104,53 @@ void Evaluator::score_pawn(int side, int square) {
             }
         }
     }
+    // Every pawn beyond the first on its file counts as doubled.
+    Squares files = mine;
+    files |= files >> 32;
+    files |= files >> 16;
+    files |= files >> 8;
+    const int doubled = count_of(mine) - count_of(files & 0xFF);
+    if (doubled > 0) {
+        add(side, PAWN_DOUBLED, doubled);
+    }
 }
 
-// Squares the piece reaches that are not its own side's and not guarded by enemy pawns;
-// `hits` collects every square it attacks.
-int Evaluator::reach(int side, int type, int square, uint64_t& hits) const {
-    const uint64_t safe = ~(own[side] | pawn_hits[side ^ 1]);
-    const int f = square & 7, r = square >> 3;
+// Every square a piece of `type` on `square` attacks.
+Squares Evaluator::reach(int type, int square) const {
     if (type == KNIGHT) {
-        for (int j = 0; j < 8; ++j) {
-            if (on_board(f + JUMP_FILE[j], r + JUMP_RANK[j])) {
-                hits |= bit((r + JUMP_RANK[j]) * 8 + f + JUMP_FILE[j]);
-            }
-        }
-    } else {
-        const int first = type == BISHOP ? 4 : 0;
-        const int last  = type == ROOK ? 3 : 7;
-        for (int d = first; d <= last; ++d) {
-            int tf = f + DIR_FILE[d], tr = r + DIR_RANK[d];
-            while (on_board(tf, tr)) {
-                const int t = tr * 8 + tf;
-                hits |= bit(t);
-                if (pos.board[t] != EMPTY) {
-                    break;
-                }
-                tf += DIR_FILE[d];
-                tr += DIR_RANK[d];
-            }
-        }
+        return REACH.knight[square];
     }
-    return __builtin_popcountll(hits & safe);
+    const int first = type == BISHOP ? 4 : 0;
+    const int last  = type == ROOK ? 3 : 7;
+    Squares hits    = 0;
+    for (int d = first; d <= last; ++d) {
+        hits |= ray_reach(d, square, occupied);
+    }
+    return hits;
 }
 
-void Evaluator::score_piece(int side, int type, int square) {
-    const int f = square & 7, r = square >> 3;
-    uint64_t hits   = 0;
-    const int count = reach(side, type, square, hits);
-    add(side, MOBILITY_TERM[type], count - USUAL_REACH[type]);
-    const int on_zone = __builtin_popcountll(hits & zone[side ^ 1]);
-    if (on_zone > 0) {
-        units[side] += w.mg[ATTACK_TERM[type]] * on_zone;
-        ++attackers[side];
-    }
-    if (type == BISHOP) {
-        ++bishops[side];
-    } else if (type == ROOK) {
-        if (pawns_on[side][f] == 0) {
-            add(side, pawns_on[side ^ 1][f] == 0 ? ROOK_OPEN_FILE : ROOK_HALF_OPEN_FILE);
+// Mobility counts the squares reached that are neither the piece's own side's nor guarded
+// by enemy pawns.
+void Evaluator::score_pieces(int side, int type) {
+    const Squares safe      = ~(own[side] | pawn_hits[side ^ 1]);
+    const Squares own_pawns = pieces[side][PAWN], their_pawns = pieces[side ^ 1][PAWN];
+    for (Squares left = pieces[side][type]; left != 0;) {
+        const int square   = pop_square(left);
+        const Squares hits = reach(type, square);
+        add(side, MOBILITY_TERM[type], count_of(hits & safe) - USUAL_REACH[type]);
+        const int on_zone = count_of(hits & zone[side ^ 1]);
+        if (on_zone > 0) {
+            units[side] += w.mg[ATTACK_TERM[type]] * on_zone;
+            ++attackers[side];
         }
-        if (relative_rank(side, r) == 6) {
-            add(side, ROOK_SEVENTH);
+        if (type == ROOK) {
+            const Squares file = REACH.file[square & 7];
+            if ((file & own_pawns) == 0) {
+                add(side, (file & their_pawns) == 0 ? ROOK_OPEN_FILE : ROOK_HALF_OPEN_FILE);
+            }
+            if (relative_rank(side, square >> 3) == 6) {
+                add(side, ROOK_SEVENTH);
+            }
         }
     }
 }
@@ -202,18 +160,18 @@ void Evaluator::score_king(int side, int square) {
     if (relative_rank(side, r) > 1) {
         return;
     }
-    const int step     = side == WHITE ? 8 : -8;
-    const uint8_t pawn = static_cast<uint8_t>(colour_part(side) | PAWN);
+    const int step          = side == WHITE ? 8 : -8;
+    const Squares own_pawns = pieces[side][PAWN];
     for (int g = f - 1; g <= f + 1; ++g) {
         if (g < 0 || g > 7) {
             continue;
         }
         const int one = square + step + (g - f), two = one + step;
-        if ((one >= 0 && one < 64 && pos.board[one] == pawn) ||
-            (two >= 0 && two < 64 && pos.board[two] == pawn)) {
+        if ((one >= 0 && one < 64 && (own_pawns & square_bit(one))) ||
+            (two >= 0 && two < 64 && (own_pawns & square_bit(two)))) {
             add(side, KING_SHIELD_PAWN);
         }
-        if (pawns_on[side][g] == 0) {
+        if ((REACH.file[g] & own_pawns) == 0) {
             add(side, KING_OPEN_FILE);
         }
     }
@@ -242,7 +200,7 @@ int Evaluator::blend(const EvalStyle& style) const {
 
     // Without pawns, an edge of less than a rook seldom wins.
     const int strong = score > 0 ? WHITE : BLACK;
-    if (pawn_total[strong] == 0 && nonpawn[strong] - nonpawn[strong ^ 1] < w.mg[MATERIAL_ROOK]) {
+    if (pieces[strong][PAWN] == 0 && nonpawn[strong] - nonpawn[strong ^ 1] < w.mg[MATERIAL_ROOK]) {
         score /= 8;
     }
     if (style.trade_when_ahead) {
@@ -282,38 +240,31 @@ EvalStyle style_weights(int style, int engine_side) {
 
 int evaluate(const Position& pos, const EvalWeights& weights, const EvalStyle& style) {
     Evaluator e{pos, weights};
-    e.scan_pawns_and_zones();
-    for (int s = 0; s < 64; ++s) {
-        const uint8_t code = pos.board[s];
-        const int type     = code & TYPE_MASK;
-        if (code == EMPTY || type < PAWN || type > KING) {
-            continue;
-        }
-        const int side = colour_of(code);
-        const int view = side == WHITE ? s : s ^ 56;
-        e.mg[side] += PLACEMENT.mg[type][view];
-        e.eg[side] += PLACEMENT.eg[type][view];
-        if (type == KING) {
-            e.score_king(side, s);
-            continue;
-        }
-        e.add(side, MATERIAL_TERM[type]);
-        if (type == PAWN) {
-            e.score_pawn(side, s);
-            continue;
-        }
-        e.phase += PHASE_OF[type];
-        e.nonpawn[side] += weights.mg[MATERIAL_TERM[type]];
-        e.score_piece(side, type, s);
-    }
+    e.sort_pieces();
     for (int side = 0; side < 2; ++side) {
-        for (int f = 0; f < 8; ++f) {
-            if (e.pawns_on[side][f] > 1) {
-                e.add(side, PAWN_DOUBLED, e.pawns_on[side][f] - 1);
+        for (int type = PAWN; type <= KING; ++type) {
+            for (Squares left = e.pieces[side][type]; left != 0;) {
+                const int s    = pop_square(left);
+                const int view = side == WHITE ? s : s ^ 56;
+                e.mg[side] += PLACEMENT.mg[type][view];
+                e.eg[side] += PLACEMENT.eg[type][view];
             }
         }
-        if (e.bishops[side] >= 2) {
+        for (int type = PAWN; type < KING; ++type) {
+            const int count = count_of(e.pieces[side][type]);
+            e.add(side, MATERIAL_TERM[type], count);
+            if (type != PAWN) {
+                e.phase += PHASE_OF[type] * count;
+                e.nonpawn[side] += weights.mg[MATERIAL_TERM[type]] * count;
+                e.score_pieces(side, type);
+            }
+        }
+        e.score_pawns(side);
+        if (count_of(e.pieces[side][BISHOP]) >= 2) {
             e.add(side, BISHOP_PAIR);
+        }
+        for (Squares kings = e.pieces[side][KING]; kings != 0;) {
+            e.score_king(side, pop_square(kings));
         }
     }
     e.add(pos.side_to_move == WHITE ? WHITE : BLACK, TEMPO);

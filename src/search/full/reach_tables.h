@@ -1,0 +1,104 @@
+// Square sets the evaluation works with: where a knight jumps, the block around a king, the
+// rays of the sliders, and the files and fronts of pawns; all built at compile time.
+#pragma once
+
+#include <cstdint>
+
+namespace full {
+
+using Squares = uint64_t;  // one bit per square, a1 = bit 0, h8 = bit 63
+
+constexpr Squares square_bit(int square) {
+    return Squares{1} << square;
+}
+
+// Directions as file and rank steps: rook directions 0..3, bishop directions 4..7.
+constexpr int DIR_FILE[8] = {-1, 1, 0, 0, -1, 1, -1, 1};
+constexpr int DIR_RANK[8] = {0, 0, -1, 1, -1, -1, 1, 1};
+// Whether a direction runs towards higher square numbers (its nearest blocker is then the
+// lowest set bit of the blocked part of the ray).
+constexpr bool RAY_ASCENDS[8] = {false, true, false, true, false, false, true, true};
+
+struct ReachTables {
+    Squares knight[64]     = {};
+    Squares king_zone[64]  = {};  // the king's square and the squares around it
+    Squares ray[8][64]     = {};  // squares along a direction up to the edge
+    Squares file[8]        = {};
+    Squares beside[8]      = {};  // the files left and right of a file
+    Squares front[2][64]   = {};  // the squares ahead on the same file, by side
+    Squares passage[2][64] = {};  // the squares ahead on the same and neighbouring files
+};
+
+constexpr bool inside(int file, int rank) {
+    return file >= 0 && file < 8 && rank >= 0 && rank < 8;
+}
+
+constexpr ReachTables make_reach_tables() {
+    constexpr int JUMP_FILE[8] = {2, 2, -2, -2, -1, 1, -1, 1};
+    constexpr int JUMP_RANK[8] = {-1, 1, -1, 1, 2, 2, -2, -2};
+    ReachTables t;
+    for (int s = 0; s < 64; ++s) {
+        const int f = s & 7, r = s >> 3;
+        t.file[f] |= square_bit(s);
+        for (int j = 0; j < 8; ++j) {
+            if (inside(f + JUMP_FILE[j], r + JUMP_RANK[j])) {
+                t.knight[s] |= square_bit((r + JUMP_RANK[j]) * 8 + f + JUMP_FILE[j]);
+            }
+        }
+        for (int df = -1; df <= 1; ++df) {
+            for (int dr = -1; dr <= 1; ++dr) {
+                if (inside(f + df, r + dr)) {
+                    t.king_zone[s] |= square_bit((r + dr) * 8 + f + df);
+                }
+            }
+        }
+        for (int d = 0; d < 8; ++d) {
+            for (int tf = f + DIR_FILE[d], tr = r + DIR_RANK[d]; inside(tf, tr);
+                 tf += DIR_FILE[d], tr += DIR_RANK[d]) {
+                t.ray[d][s] |= square_bit(tr * 8 + tf);
+            }
+        }
+        for (int side = 0; side < 2; ++side) {
+            const int step = side == 0 ? 1 : -1;
+            for (int tr = r + step; tr >= 0 && tr < 8; tr += step) {
+                for (int tf = f - 1; tf <= f + 1; ++tf) {
+                    if (inside(tf, tr)) {
+                        t.passage[side][s] |= square_bit(tr * 8 + tf);
+                    }
+                }
+                t.front[side][s] |= square_bit(tr * 8 + f);
+            }
+        }
+    }
+    for (int f = 0; f < 8; ++f) {
+        t.beside[f] = (f > 0 ? t.file[f - 1] : 0) | (f < 7 ? t.file[f + 1] : 0);
+    }
+    return t;
+}
+
+inline constexpr ReachTables REACH = make_reach_tables();
+
+// Squares a slider on `square` attacks along direction `d`, up to and including the first
+// occupied square.
+inline Squares ray_reach(int d, int square, Squares occupied) {
+    const Squares ray     = REACH.ray[d][square];
+    const Squares blocked = ray & occupied;
+    if (blocked == 0) {
+        return ray;
+    }
+    const int first = RAY_ASCENDS[d] ? __builtin_ctzll(blocked) : 63 - __builtin_clzll(blocked);
+    return ray ^ REACH.ray[d][first];
+}
+
+inline int count_of(Squares squares) {
+    return __builtin_popcountll(squares);
+}
+
+// Removes the lowest square from `squares` and returns its index.
+inline int pop_square(Squares& squares) {
+    const int s = __builtin_ctzll(squares);
+    squares &= squares - 1;
+    return s;
+}
+
+}  // namespace full
