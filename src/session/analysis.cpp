@@ -6,6 +6,7 @@
 #include "search/think.h"
 #include "session/engine_move.h"
 #include "session/game.h"
+#include "session/search_choice.h"
 #include "session/search_input.h"
 
 #include <cstdint>
@@ -48,6 +49,6 @@ void analyse_if_asked() {
     // No allotment ends it, and a budget of -1 never fires (the clock compares unsigned).
     const TimeLimits endless{INT32_MAX, -1};
     begin_search_input();
-    think(game.position, settings, THINK_MOVE, show_thinking_line, &endless);
+    run_selected_search(game.position, settings, THINK_MOVE, show_thinking_line, &endless);
     end_search_input();
 }

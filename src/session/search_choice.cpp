@@ -94,6 +94,9 @@ SearchResult run_full_search(const Position& pos, EngineSettings& settings, int 
     if (clock != nullptr && settings.level_mode == LEVEL_TIME_AND_DEPTH) {
         limits.max_depth = std::clamp<int>(settings.depth_limit, 1, MAX_DEPTH_LIMIT);
     }
+    if (limits.max_depth == 0) {
+        limits.max_depth = MAX_DEPTH_LIMIT;  // the deepest iteration any front end is shown
+    }
     const FullSearchResult found = full_search_engine().search(
         pos, earlier_game_keys(), limits, settings.emotion, &search_state.stop_requested, report);
     const auto elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -160,6 +163,9 @@ FullSearchLimits full_search_limits(const EngineSettings& settings, int mode, in
 
 FullSearchLimits full_search_clock_limits(const TimeLimits& clock) {
     FullSearchLimits limits;
+    if (clock.budget < 0) {
+        return limits;  // a clock that never fires: the search runs until it is stopped
+    }
     limits.soft_ms = std::max<int64_t>(int64_t{clock.allotment} * 10, 1);
     limits.hard_ms = std::clamp<int64_t>(int64_t{clock.budget} * 10, 1, 2 * limits.soft_ms);
     return limits;

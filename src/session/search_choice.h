@@ -23,7 +23,8 @@ SearchResult run_selected_search(const Position& pos, EngineSettings& settings, 
 FullSearchLimits full_search_limits(const EngineSettings& settings, int mode, int32_t allotment);
 
 // The full search's limits from a front end's clock: the allotment (centiseconds) is the
-// move's share, the budget where the search stops, at most twice the share.
+// move's share, the budget where the search stops, at most twice the share; a negative
+// budget (analysis) sets no limit at all.
 FullSearchLimits full_search_clock_limits(const TimeLimits& clock);
 
 // An iteration of the full search in the engine's own units and fields.

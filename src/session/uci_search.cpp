@@ -133,6 +133,9 @@ class Watchdog {
 };
 
 int hashfull_permille() {
+    if (flags.full_search) {
+        return full_search_engine().hashfull_permille();
+    }
     if (hash_table.entries == nullptr || hash_table.entry_count == 0) {
         return 0;
     }

@@ -736,6 +736,13 @@ def game_analysis(s):
     s.finish_game("1/2-1/2", "Game drawn by agreement")
 
 
+def game_analysis_full_search(s):
+    # The same analysis with the full-strength search selected.
+    s.send("searchmode full")
+    game_analysis(s)
+    s.send("searchmode designed")
+
+
 def game_move_now(s):
     # "?" makes the engine play at once the best move it has, a minute before "st 60" would.
     s.start_game("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP3PPP/R2QKB1R w KQ - 0 9",
@@ -777,6 +784,7 @@ GAMES = [
     ("algebraic moves and playother", game_san_moves_and_playother),
     ("the front end's clock and st", game_front_end_clocks),
     ("analysis", game_analysis),
+    ("analysis with the full search", game_analysis_full_search),
     ("move now", game_move_now),
 ]
 

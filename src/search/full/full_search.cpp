@@ -118,7 +118,9 @@ FullSearchResult FullSearch::search(const Position& root,
     for (int depth = 1; depth <= max_depth; ++depth) {
         const int score = search_with_window(*search, depth, previous);
         if (search->aborted()) {
-            if (!completed_any && search->has_root_best()) {
+            // A root move only becomes the best one by beating the earlier best within the
+            // window, so a move found by a cut-short iteration is kept.
+            if (search->has_root_best()) {
                 result.best = search->root_best();
             }
             break;

@@ -63,6 +63,8 @@ class FullSearch {
     static uint64_t key_of(const Position& pos);
     void resize_mb(int megabytes);
     void clear();
+    // Per mille of the table written during the latest search.
+    int hashfull_permille() const { return table_.used_permille(); }
     // Evaluation weights other than the engine's own, for the tuning tools.
     void set_weights(const full::EvalWeights& weights) { weights_ = weights; }
 

@@ -49,6 +49,15 @@ void TranspositionTable::clear() {
     std::fill(entries_.begin(), entries_.end(), Entry{});
 }
 
+int TranspositionTable::used_permille() const {
+    const std::size_t sample = std::min<std::size_t>(entries_.size(), 1000);
+    int used                 = 0;
+    for (std::size_t i = 0; i < sample; ++i) {
+        used += entries_[i].bound != BOUND_NONE && entries_[i].generation == generation_ ? 1 : 0;
+    }
+    return sample == 0 ? 0 : static_cast<int>(used * 1000 / static_cast<int>(sample));
+}
+
 int TranspositionTable::to_table(int score, int ply) {
     if (score > MATE_BOUND) {
         return score + ply;

@@ -34,6 +34,8 @@ class TranspositionTable {
     // Asks the processor to fetch the slot of `key` ahead of its probe.
     void prefetch(uint64_t key) const { __builtin_prefetch(&entries_[key & mask_]); }
     void store(uint64_t key, int ply, const Move* move, int score, int depth, Bound bound);
+    // Per mille of a sample of slots written during the current search.
+    int used_permille() const;
 
     // Score conversions between "mate in n from the root" and "from this node".
     static int to_table(int score, int ply);

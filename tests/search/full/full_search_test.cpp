@@ -190,6 +190,25 @@ TEST(FullSearch, SameSearchSameNodes) {
     EXPECT_FALSE(one.last.pv.empty());
 }
 
+TEST(FullSearch, TableUseIsReportedForTheLatestSearchOnly) {
+    const Position pos =
+        from_fen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 1 8");
+    FullSearch search(1);
+    EXPECT_EQ(search.hashfull_permille(), 0);
+    FullSearchLimits deep;
+    deep.max_depth = 9;
+    run(pos, deep, {}, &search);
+    const int after_deep = search.hashfull_permille();
+    EXPECT_GT(after_deep, 0);
+    EXPECT_LE(after_deep, 1000);
+    FullSearchLimits shallow;
+    shallow.max_depth = 1;
+    run(pos, shallow, {}, &search);  // a new search: the slots of the last one no longer count
+    EXPECT_LT(search.hashfull_permille(), after_deep);
+    search.clear();
+    EXPECT_EQ(search.hashfull_permille(), 0);
+}
+
 }  // namespace
 
 namespace {
