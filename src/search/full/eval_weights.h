@@ -39,6 +39,12 @@ enum Term : int {
     KING_ATTACK_ROOK,
     KING_ATTACK_QUEEN,
     TEMPO,
+    THREAT_BY_PAWN,         // an enemy piece (not a pawn or king) attacked by a pawn
+    THREAT_MINOR_ON_MAJOR,  // an enemy rook or queen attacked by a knight or bishop
+    THREAT_HANGING,         // an enemy piece attacked and not defended
+    KNIGHT_OUTPOST,         // a knight on ranks 4..6, guarded by a pawn, no enemy pawn can chase
+    PASSED_KING_PROXIMITY,  // per unit of kings' distance to a passed pawn's next square
+    KING_SAFE_CHECK,        // attack units per square a piece could check the king from safely
     TERM_COUNT
 };
 

@@ -6,7 +6,9 @@
 #include "search/full/piece_tables.h"
 #include "search/full/reach_tables.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 namespace full {
 
@@ -34,17 +36,19 @@ inline int relative_rank(int side, int rank) {
 struct Evaluator {
     const Position& pos;
     const EvalWeights& w;
-    int mg[2]            = {0, 0};
-    int eg[2]            = {0, 0};
-    int units[2]         = {0, 0};  // attack units against the enemy king
-    int attackers[2]     = {0, 0};
-    int phase            = 0;
-    int nonpawn[2]       = {0, 0};
-    Squares pieces[2][7] = {};  // by side and type
-    Squares own[2]       = {0, 0};
-    Squares occupied     = 0;
-    Squares pawn_hits[2] = {0, 0};
-    Squares zone[2]      = {0, 0};  // squares around each king
+    int mg[2]                = {0, 0};
+    int eg[2]                = {0, 0};
+    int units[2]             = {0, 0};  // attack units against the enemy king
+    int attackers[2]         = {0, 0};
+    int phase                = 0;
+    int nonpawn[2]           = {0, 0};
+    Squares pieces[2][7]     = {};  // by side and type
+    Squares own[2]           = {0, 0};
+    Squares occupied         = 0;
+    Squares pawn_hits[2]     = {0, 0};
+    Squares zone[2]          = {0, 0};  // squares around each king
+    Squares attacks[2]       = {0, 0};  // every square each side attacks
+    Squares attacks_by[2][7] = {};      // by side and attacking piece type
 
     void add(int side, int term, int count = 1) {
         mg[side] += w.mg[term] * count;
@@ -55,6 +59,9 @@ struct Evaluator {
     void score_pieces(int side, int type);
     Squares reach(int type, int square) const;
     void score_king(int side, int square);
+    void score_threats(int side);
+    void score_safe_checks(int side);
+    int passer_king_distance(int side, int stop) const;
     int blend(const EvalStyle& style) const;
 };
 
@@ -75,7 +82,8 @@ void Evaluator::sort_pieces() {
     pawn_hits[WHITE] = ((white & not_a) << 7) | ((white & not_h) << 9);
     pawn_hits[BLACK] = ((black & not_a) >> 9) | ((black & not_h) >> 7);
     for (int side = 0; side < 2; ++side) {
-        zone[side] = REACH.king_zone[king_square(pos, side) & 63];
+        zone[side]    = REACH.king_zone[king_square(pos, side) & 63];
+        attacks[side] = pawn_hits[side] | (zone[side] & ~pieces[side][KING]);
     }
 }
 
@@ -101,6 +109,9 @@ void Evaluator::score_pawns(int side) {
             const int next = side == WHITE ? square + 8 : square - 8;
             if (next >= 0 && next < 64 && pos.board[next] == EMPTY) {
                 add(side, PASSED_FREE_PATH);
+            }
+            if (rr >= 3 && next >= 0 && next < 64) {
+                add(side, PASSED_KING_PROXIMITY, passer_king_distance(side, next) * (rr - 2));
             }
         }
     }
@@ -137,6 +148,13 @@ void Evaluator::score_pieces(int side, int type) {
     for (Squares left = pieces[side][type]; left != 0;) {
         const int square   = pop_square(left);
         const Squares hits = reach(type, square);
+        attacks[side] |= hits;
+        attacks_by[side][type] |= hits;
+        if (type == KNIGHT && relative_rank(side, square >> 3) >= 3 &&
+            relative_rank(side, square >> 3) <= 5 && (pawn_hits[side] & square_bit(square)) &&
+            (REACH.passage[side][square] & ~REACH.file[square & 7] & their_pawns) == 0) {
+            add(side, KNIGHT_OUTPOST);
+        }
         add(side, MOBILITY_TERM[type], count_of(hits & safe) - USUAL_REACH[type]);
         const int on_zone = count_of(hits & zone[side ^ 1]);
         if (on_zone > 0) {
@@ -175,6 +193,48 @@ void Evaluator::score_king(int side, int square) {
             add(side, KING_OPEN_FILE);
         }
     }
+}
+
+// The enemy king's distance to a passed pawn's next square counts five times, the own
+// king's twice against it (distances capped at five).
+int Evaluator::passer_king_distance(int side, int stop) const {
+    const auto distance = [stop](int king) {
+        const int files = std::abs((king & 7) - (stop & 7)),
+                  ranks = std::abs((king >> 3) - (stop >> 3));
+        return std::min(std::max(files, ranks), 5);
+    };
+    return 5 * distance(king_square(pos, side ^ 1)) - 2 * distance(king_square(pos, side));
+}
+
+// Pieces of the other side attacked by pawns, rooks and queens attacked by minor pieces, and
+// pieces left attacked and undefended. Needs both sides' attacks.
+void Evaluator::score_threats(int side) {
+    const int enemy       = side ^ 1;
+    const Squares targets = own[enemy] & ~pieces[enemy][PAWN] & ~pieces[enemy][KING];
+    add(side, THREAT_BY_PAWN, count_of(targets & pawn_hits[side]));
+    add(side, THREAT_MINOR_ON_MAJOR,
+        count_of((pieces[enemy][ROOK] | pieces[enemy][QUEEN]) &
+                 (attacks_by[side][KNIGHT] | attacks_by[side][BISHOP])));
+    add(side, THREAT_HANGING, count_of(targets & attacks[side] & ~attacks[enemy]));
+    score_safe_checks(side);
+}
+
+// Squares from which a piece of `side` could check the enemy king next move without being
+// taken there add to the attack on that king.
+void Evaluator::score_safe_checks(int side) {
+    const int enemy  = side ^ 1;
+    const int king   = king_square(pos, enemy) & 63;
+    Squares straight = 0, diagonal = 0;
+    for (int d = 0; d < 4; ++d) {
+        straight |= ray_reach(d, king, occupied);
+        diagonal |= ray_reach(d + 4, king, occupied);
+    }
+    const Squares safe = ~attacks[enemy] & ~own[side];
+    const int checks   = count_of(attacks_by[side][KNIGHT] & REACH.knight[king] & safe) +
+                       count_of(attacks_by[side][BISHOP] & diagonal & safe) +
+                       count_of(attacks_by[side][ROOK] & straight & safe) +
+                       count_of(attacks_by[side][QUEEN] & (straight | diagonal) & safe);
+    units[side] += w.mg[KING_SAFE_CHECK] * checks;
 }
 
 // King danger grows with the square of the attack units, once two pieces join the attack.
@@ -267,6 +327,8 @@ int evaluate(const Position& pos, const EvalWeights& weights, const EvalStyle& s
             e.score_king(side, pop_square(kings));
         }
     }
+    e.score_threats(WHITE);
+    e.score_threats(BLACK);
     e.add(pos.side_to_move == WHITE ? WHITE : BLACK, TEMPO);
     const int score = e.blend(style);
     return pos.side_to_move == WHITE ? score : -score;

@@ -135,4 +135,69 @@ TEST(FullEvaluation, AggressiveStyleValuesAnAttackMore) {
     EXPECT_GT(aggressive, calm);
 }
 
+// What one term adds to White's score in `fen`: the evaluation with the term at 100 (middle
+// and endgame) less the evaluation with it at 0. The result is 100 times the term's count
+// for White less Black's, to within the rounding of the middlegame/endgame blend.
+int term_effect(const char* fen, full::Term term) {
+    const Position pos  = from_fen(fen);
+    full::EvalWeights w = full::default_weights();
+    w.mg[term] = w.eg[term] = 100;
+    const int with_term     = full::evaluate(pos, w, full::EvalStyle{});
+    w.mg[term] = w.eg[term] = 0;
+    const int without_term  = full::evaluate(pos, w, full::EvalStyle{});
+    const int difference    = with_term - without_term;
+    return pos.side_to_move == WHITE ? difference : -difference;
+}
+
+TEST(FullEvaluation, TermsCountWhatTheyDescribe) {
+    struct Case {
+        const char* fen;
+        full::Term term;
+        int count;  // White's count less Black's
+    };
+    // Every position has a pawn for each side far from the rest (a7 and h2), so that no side
+    // is scaled down as a pawnless one.
+    const Case cases[] = {
+        // e4 pawn hits the d5 knight; the knight's own threats fall on nothing.
+        {"4k3/p7/8/3n4/4P3/8/7P/4K3 w - - 0 1", full::THREAT_BY_PAWN, 1},
+        {"4k3/p7/8/3n4/4P3/8/7P/4K3 b - - 0 1", full::THREAT_BY_PAWN, 1},
+        // Black's pawn on c6 hits the b5 bishop and the d5 knight.
+        {"4k3/p7/2p5/1B1N4/8/8/7P/4K3 w - - 0 1", full::THREAT_BY_PAWN, -2},
+        // The f7 knight forks the rooks on d8 and h8; a queen on a rook's square counts alike.
+        {"3rk2r/p4N2/8/8/8/8/7P/4K3 w - - 0 1", full::THREAT_MINOR_ON_MAJOR, 2},
+        {"3qk2r/p4N2/8/8/8/8/7P/4K3 w - - 0 1", full::THREAT_MINOR_ON_MAJOR, 2},
+        {"4k3/p7/8/8/8/8/7P/r3KN2 w - - 0 1", full::THREAT_MINOR_ON_MAJOR, 0},
+        // The d5 knight is attacked by the d1 rook: hanging alone, not when a pawn guards it.
+        {"4k3/p7/8/3n4/8/8/7P/3RK3 w - - 0 1", full::THREAT_HANGING, 1},
+        {"4k3/p7/4p3/3n4/8/8/7P/3RK3 w - - 0 1", full::THREAT_HANGING, 0},
+        // A passed pawn on e6, its next square e7: Black's king on e8 is one square away
+        // (5 x 1), White's on e1 six squares, capped at five (2 x 5); on the sixth rank the
+        // distance counts three times.
+        {"4k3/p7/4P3/8/8/8/7P/4K3 w - - 0 1", full::PASSED_KING_PROXIMITY, (5 - 10) * 3},
+        {"8/p7/4P3/8/8/8/7P/k3K3 w - - 0 1", full::PASSED_KING_PROXIMITY, (25 - 10) * 3},
+        // Black's passed pawn on d3 (its sixth rank), next square d2.
+        {"4k3/p7/8/8/8/3p4/7P/4K3 w - - 0 1", full::PASSED_KING_PROXIMITY, -(5 - 2 * 5) * 3},
+        // A passed pawn on the third rank is not counted.
+        {"4k3/p7/8/8/8/4P3/7P/4K3 w - - 0 1", full::PASSED_KING_PROXIMITY, 0},
+    };
+    for (const Case& c : cases) {
+        const int effect = term_effect(c.fen, c.term);
+        EXPECT_NEAR(effect, 100 * c.count, 1) << c.fen << " " << full::term_name(c.term);
+    }
+}
+
+TEST(FullEvaluation, SafeChecksAddToTheAttackOnTheKing) {
+    // White's queen and knight bear on Black's king and the rook can check from e8: with the
+    // term the attack weighs more. Checks count only once two pieces join the attack.
+    full::EvalWeights w     = full::default_weights();
+    const auto attack_score = [&w](const char* fen, int weight) {
+        w.mg[full::KING_SAFE_CHECK] = weight;
+        return full::evaluate(from_fen(fen), w, full::EvalStyle{});
+    };
+    const char* const two_attackers = "6k1/5ppp/8/6NQ/8/8/5PPP/4R1K1 w - - 0 1";
+    EXPECT_GT(attack_score(two_attackers, 10), attack_score(two_attackers, 0));
+    const char* const rook_alone = "6k1/5ppp/8/8/8/8/5PPP/4R1K1 w - - 0 1";
+    EXPECT_EQ(attack_score(rook_alone, 10), attack_score(rook_alone, 0));
+}
+
 }  // namespace
