@@ -44,6 +44,20 @@ bool resets_fifty(const Position& pos, const Move& move) {
     return (pos.board[from_square(move)] & TYPE_MASK) == PAWN || is_tactical(pos, move);
 }
 
+// Near the leaves, after a first move: quiet moves when the static evaluation is far below
+// alpha or when many moves were already tried (futility and late-move pruning), and moves
+// that lose material in the exchange on their square.
+bool prunes(const Position& pos, const Move& move, bool tactical, int depth, int searched,
+            bool futile, bool improving) {
+    if (!tactical) {
+        if (depth <= 3 && (futile || searched >= 3 + depth * depth * (improving ? 2 : 1))) {
+            return true;
+        }
+        return depth <= 3 && static_exchange(pos, move) < -30 * depth * depth;
+    }
+    return depth <= 4 && move.score < GOOD_CAPTURE && static_exchange(pos, move) < -100 * depth;
+}
+
 }  // namespace
 
 NodeSearch::NodeSearch(TranspositionTable& table, History& history, const EvalWeights& weights,
@@ -255,9 +269,9 @@ int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const Tabl
     for (int i = 0; i < list.count; ++i) {
         const Move move     = pick_next(list, i);
         const bool tactical = is_tactical(f.pos, move);
-        if (may_prune && !tactical && searched > 0 && best_score > -MATE_BOUND && depth <= 3 &&
-            (futile <= alpha || searched >= 3 + depth * depth * (improving ? 2 : 1))) {
-            continue;  // futility and late-move pruning near the leaves
+        if (may_prune && searched > 0 && best_score > -MATE_BOUND &&
+            prunes(f.pos, move, tactical, depth, searched, futile <= alpha, improving)) {
+            continue;
         }
         enter_child(ply, &move);
         const MoveContext context{searched, tactical, improving, pv_node};
