@@ -74,9 +74,11 @@ TEST_F(SearchChoiceTest, AFrontEndsClockGivesTheShareAndAtMostTwiceItAsTheStop) 
         int32_t allotment, budget;
         int64_t soft_ms, hard_ms;
     };
-    const Case cases[] = {
-        {150, 600, 1500, 3000}, {300, 300, 3000, 3000}, {200, 250, 2000, 2500}, {0, 0, 1, 1},
-        {INT32_MAX, -1, 0, 0}};
+    const Case cases[] = {{150, 600, 1500, 3000},
+                          {300, 300, 3000, 3000},
+                          {200, 250, 2000, 2500},
+                          {0, 0, 1, 1},
+                          {INT32_MAX, -1, 0, 0}};
     for (const Case& c : cases) {
         const FullSearchLimits limits = full_search_clock_limits(TimeLimits{c.allotment, c.budget});
         EXPECT_EQ(limits.soft_ms, c.soft_ms) << c.allotment << " " << c.budget;
