@@ -25,6 +25,8 @@ rm -f "$work/games.pgn"  # xboard appends to it
 python3 "$root/tools/make_openings.py" $(( (games + 1) / 2 )) 8 "${OPENING_OFFSET:-0}" \
     >"$work/openings.pgn"
 
+# Pondering is off for both sides (-xponder): the engine does not ponder, and an opponent
+# thinking on the engine's time would also take the processor from it.
 # Each engine of ours plays in a directory of its own, with the book beside it.
 for dir in full designed; do
     mkdir -p "$work/$dir"
@@ -64,7 +66,7 @@ esac
     cd "$work"
     HOME="$work" xvfb-run -a xboard -noGUI -xexit -saveSettingsOnExit false \
         -fcp "polyglot $work/polyglot-full.ini" -fd "$work" -sd "$work" "${second[@]}" \
-        -mg "$games" -tc "$minutes" -mps "$mps" -autoCallFlag true -testClaims true \
+        -mg "$games" -tc "$minutes" -mps "$mps" -xponder -autoCallFlag true -testClaims true \
         -lgf "$work/openings.pgn" -lgi -2 \
         -sgf "$work/games.pgn" \
         >"$work/xboard.out" 2>&1
