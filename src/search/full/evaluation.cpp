@@ -222,6 +222,9 @@ void Evaluator::score_threats(int side) {
 // Squares from which a piece of `side` could check the enemy king next move without being
 // taken there add to the attack on that king.
 void Evaluator::score_safe_checks(int side) {
+    if (w.mg[KING_SAFE_CHECK] == 0) {
+        return;  // the term is off in the engine's weights: its rays are not worth tracing
+    }
     const int enemy  = side ^ 1;
     const int king   = king_square(pos, enemy) & 63;
     Squares straight = 0, diagonal = 0;
