@@ -258,13 +258,17 @@ int32_t compute_allotment(const Position& pos, const EngineSettings& s, int mode
     return clamp_to_int32(result);
 }
 
-SearchResult think(const Position& pos, EngineSettings& settings, int mode,
-                   const IterationListener& listener, const TimeLimits* limits) {
+void update_control_period(EngineSettings& settings) {
     if (settings.control_period != 0 && settings.engine_moves > 0 &&
         settings.moves_per_control != 0) {
         settings.control_period = clamp_to_int32(
             static_cast<int64_t>(settings.engine_moves) / settings.moves_per_control + 1);
     }
+}
+
+SearchResult think(const Position& pos, EngineSettings& settings, int mode,
+                   const IterationListener& listener, const TimeLimits* limits) {
+    update_control_period(settings);
     SearchState& s  = search_state;
     s.config        = SearchConfig{settings.quiescence, settings.level_mode, settings.node_limit,
                             settings.emotion};

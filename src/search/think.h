@@ -33,6 +33,10 @@ struct TimeLimits {
 SearchResult think(const Position& pos, EngineSettings& settings, int mode,
                    const IterationListener& listener, const TimeLimits* limits = nullptr);
 
+// Moves the control-period counter of `settings` to the period the engine's next move
+// falls in (with a moves-per-control level).
+void update_control_period(EngineSettings& settings);
+
 // Time allotment in centiseconds of a timed think: 100 for a hint; for a move, from the
 // level settings, the time used, the engine's moves and the smaller side's material of
 // `pos`. Never divides by zero (a zero divisor gives 0).

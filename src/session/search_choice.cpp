@@ -71,11 +71,7 @@ bool limits_deepen(const EngineSettings& settings, int mode) {
 // The full search under the level settings; the counters updated as think updates them.
 SearchResult run_full_search(const Position& pos, EngineSettings& settings, int mode,
                              const IterationListener& listener, const TimeLimits* clock) {
-    if (settings.control_period != 0 && settings.engine_moves > 0 &&
-        settings.moves_per_control != 0) {
-        settings.control_period = clamp_to_int32(
-            static_cast<int64_t>(settings.engine_moves) / settings.moves_per_control + 1);
-    }
+    update_control_period(settings);
     const bool timed = timed_search(settings, mode);
     const int32_t allotment =
         clock != nullptr ? clock->allotment : (timed ? compute_allotment(pos, settings, mode) : 0);
