@@ -9,25 +9,29 @@ namespace {
 // clang-format off
 constexpr EvalWeights DEFAULTS = {
     // mg
-    {{ 82, 337, 365, 477, 1025,
-        4, 5, 2, 1,
-        0, 5, 10, 25, 50, 80, 5,
-       -10, -12, 5,
-        30, 25, 12, 15,
-        12, -15,
-        5, 4, 6, 8,
-        12,
-        50, 40, 30, 0, 0, 0 }},
+    {{
+        74, 357, 389, 473, 1097,
+        2, 5, 2, 5,
+        -34, -51, -66, -21, 6, 46, 25,
+        -12, -18, 9,
+        32, 57, 18, 37,
+        18, -19,
+        5, 10, 2, 8,
+        36,
+        54, 48, 24, 42, 2, 10,
+        5, 74 }},
     // eg
-    {{ 94, 281, 297, 512, 936,
-        4, 5, 4, 2,
-        10, 15, 30, 55, 90, 140, 15,
-       -20, -12, 5,
-        50, 10, 6, 25,
-        0, 0,
+    {{
+        102, 333, 355, 592, 988,
+        6, 7, 6, -4,
+        16, -1, 14, 23, 46, 60, 19,
+        -14, -10, 13,
+        36, -8, 18, 25,
+        -4, 2,
         0, 0, 0, 0,
-        8,
-        40, 30, 20, 0, 2, 0 }},
+        14,
+        4, 2, 22, -4, 2, 0,
+        0, 0 }},
 };
 // clang-format on
 
@@ -43,7 +47,8 @@ constexpr const char* NAMES[TERM_COUNT] = {
     "king_open_file",   "king_attack_knight",    "king_attack_bishop",
     "king_attack_rook", "king_attack_queen",     "tempo",
     "threat_by_pawn",   "threat_minor_on_major", "threat_hanging",
-    "knight_outpost",   "passed_king_proximity", "king_safe_check"};
+    "knight_outpost",   "passed_king_proximity", "king_safe_check",
+    "king_weak_square", "king_lone_attacker"};
 
 }  // namespace
 

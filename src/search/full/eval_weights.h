@@ -45,6 +45,9 @@ enum Term : int {
     KNIGHT_OUTPOST,         // a knight on ranks 4..6, guarded by a pawn, no enemy pawn can chase
     PASSED_KING_PROXIMITY,  // per unit of kings' distance to a passed pawn's next square
     KING_SAFE_CHECK,        // attack units per square a piece could check the king from safely
+    KING_WEAK_SQUARE,       // attack units per square by the king hit and guarded by no minor,
+                            // rook or pawn of the king's side
+    KING_LONE_ATTACKER,     // share (%) of the king danger counted with a single attacker
     TERM_COUNT
 };
 

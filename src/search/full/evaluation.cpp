@@ -62,6 +62,7 @@ struct Evaluator {
     void score_threats(int side);
     void score_safe_checks(int side);
     int passer_king_distance(int side, int stop) const;
+    void score_weak_king_squares(int side);
     int blend(const EvalStyle& style) const;
 };
 
@@ -217,6 +218,20 @@ void Evaluator::score_threats(int side) {
                  (attacks_by[side][KNIGHT] | attacks_by[side][BISHOP])));
     add(side, THREAT_HANGING, count_of(targets & attacks[side] & ~attacks[enemy]));
     score_safe_checks(side);
+    score_weak_king_squares(side);
+}
+
+// Squares around the enemy king that `side` hits and that only the king or queen guards.
+void Evaluator::score_weak_king_squares(int side) {
+    if (w.mg[KING_WEAK_SQUARE] == 0) {
+        return;
+    }
+    const int enemy       = side ^ 1;
+    const Squares hitters = pawn_hits[side] | attacks_by[side][KNIGHT] | attacks_by[side][BISHOP] |
+                            attacks_by[side][ROOK] | attacks_by[side][QUEEN];
+    const Squares guarded = pawn_hits[enemy] | attacks_by[enemy][KNIGHT] |
+                            attacks_by[enemy][BISHOP] | attacks_by[enemy][ROOK];
+    units[side] += w.mg[KING_WEAK_SQUARE] * count_of(zone[enemy] & hitters & ~guarded);
 }
 
 // Squares from which a piece of `side` could check the enemy king next move without being
@@ -240,20 +255,21 @@ void Evaluator::score_safe_checks(int side) {
     units[side] += w.mg[KING_SAFE_CHECK] * checks;
 }
 
-// King danger grows with the square of the attack units, once two pieces join the attack.
-int king_danger(int units, int attackers) {
-    if (attackers < 2) {
+// King danger grows with the square of the attack units; a single attacker counts for the
+// given share of it.
+int king_danger(int units, int attackers, int lone_percent) {
+    if (attackers == 0 || (attackers == 1 && lone_percent == 0)) {
         return 0;
     }
-    const int danger = units * units / 16;
-    return danger < MAX_KING_DANGER ? danger : MAX_KING_DANGER;
+    const int danger = std::min(units * units / 16, MAX_KING_DANGER);
+    return attackers == 1 ? danger * lone_percent / 100 : danger;
 }
 
 int Evaluator::blend(const EvalStyle& style) const {
     int mg_total       = mg[WHITE] - mg[BLACK];
     const int eg_total = eg[WHITE] - eg[BLACK];
     for (int side = 0; side < 2; ++side) {
-        int danger = king_danger(units[side], attackers[side]);
+        int danger = king_danger(units[side], attackers[side], w.mg[KING_LONE_ATTACKER]);
         danger     = danger *
                  (side == style.engine_side ? style.attack_percent : style.safety_percent) / 100;
         mg_total += side == WHITE ? danger : -danger;

@@ -1,6 +1,6 @@
 // The node search: principal variation search with the table, null move, reverse futility,
-// futility and late-move pruning, late-move reductions, check extension and mate-distance
-// pruning; the capture search below it skips captures that lose material.
+// futility and late-move pruning, late-move reductions, check and singular extensions and
+// mate-distance pruning; the capture search below it skips captures that lose material.
 #include "search/full/node_search.h"
 
 #include "search/full/board_link.h"
@@ -190,7 +190,7 @@ int NodeSearch::negamax(int alpha, int beta, int depth, int ply, bool allow_null
         return 0;
     }
     const TableHit hit = table_.probe(f.key, ply);
-    if (hit.found && !pv_node && hit.depth >= depth &&
+    if (hit.found && !pv_node && !f.has_excluded && hit.depth >= depth &&
         (hit.bound == BOUND_EXACT || (hit.bound == BOUND_LOWER && hit.score >= beta) ||
          (hit.bound == BOUND_UPPER && hit.score <= alpha))) {
         return hit.score;
@@ -198,7 +198,7 @@ int NodeSearch::negamax(int alpha, int beta, int depth, int ply, bool allow_null
     f.static_eval        = f.in_check ? -INFINITE : static_eval(ply);
     const int eval       = f.static_eval;
     const bool improving = !f.in_check && ply >= 2 && eval > frames_[ply - 2].static_eval;
-    if (!pv_node && !f.in_check && std::abs(beta) < MATE_BOUND) {
+    if (!pv_node && !f.in_check && !f.has_excluded && std::abs(beta) < MATE_BOUND) {
         if (depth <= 6 && eval - 90 * depth + (improving ? 30 : 0) >= beta) {
             return eval;  // reverse futility: far above beta with little depth left
         }
@@ -213,7 +213,35 @@ int NodeSearch::negamax(int alpha, int beta, int depth, int ply, bool allow_null
     if (pv_node && !hit.has_move && depth >= 4) {
         --depth;  // no move to try first: a shallower search finds one sooner
     }
-    return search_moves(alpha, beta, depth, ply, hit, improving);
+    bool extend = false;
+    if (ply > 0 && depth >= 6 && !f.has_excluded && hit.has_move && hit.depth >= depth - 3 &&
+        hit.bound != BOUND_UPPER && std::abs(hit.score) < MATE_BOUND) {
+        const int cut = singular_test(beta, depth, ply, hit, extend);
+        if (stopped_) {
+            return 0;
+        }
+        if (cut != -INFINITE) {
+            return cut;
+        }
+    }
+    return search_moves(alpha, beta, depth, ply, hit, improving, extend);
+}
+
+// Singular extension: when every other move falls well short of the table move's score in a
+// shallower search, the table move is searched one ply deeper. When even the other moves
+// reach beta, the node fails high without the full search (returned; else -INFINITE).
+int NodeSearch::singular_test(int beta, int depth, int ply, const TableHit& hit, bool& extend) {
+    Frame& f                = frames_[ply];
+    const int singular_beta = hit.score - 2 * depth;
+    f.has_excluded          = true;
+    f.excluded              = hit.move;
+    const int score = negamax(singular_beta - 1, singular_beta, (depth - 1) / 2, ply, false);
+    f.has_excluded  = false;
+    if (score < singular_beta) {
+        extend = true;
+        return -INFINITE;
+    }
+    return singular_beta >= beta ? singular_beta : -INFINITE;
 }
 
 // Null move: when passing still leaves the side above beta after a reduced search, a real
@@ -250,7 +278,7 @@ int NodeSearch::reduction(int depth, int moves_searched, bool pv_node, bool impr
 }
 
 int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const TableHit& hit,
-                             bool improving) {
+                             bool improving, bool extend_table_move) {
     Frame& f              = frames_[ply];
     const bool pv_node    = beta - alpha > 1;
     const int alpha_start = alpha;
@@ -267,7 +295,10 @@ int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const Tabl
     Move best_move{};
     bool have_best = false;
     for (int i = 0; i < list.count; ++i) {
-        const Move move     = pick_next(list, i);
+        const Move move = pick_next(list, i);
+        if (f.has_excluded && same_move(move, f.excluded)) {
+            continue;
+        }
         const bool tactical = is_tactical(f.pos, move);
         if (may_prune && searched > 0 && best_score > -MATE_BOUND &&
             prunes(f.pos, move, tactical, depth, searched, futile <= alpha, improving)) {
@@ -275,7 +306,8 @@ int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const Tabl
         }
         enter_child(ply, &move);
         const MoveContext context{searched, tactical, improving, pv_node};
-        const int score = search_child(alpha, beta, depth, ply, context, move);
+        const bool extended = extend_table_move && searched == 0 && same_move(move, hit.move);
+        const int score = search_child(alpha, beta, depth + (extended ? 1 : 0), ply, context, move);
         if (stopped_) {
             return 0;
         }
@@ -302,6 +334,9 @@ int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const Tabl
         if (!tactical && quiet_count < 64) {
             quiets[quiet_count++] = move;
         }
+    }
+    if (f.has_excluded) {
+        return searched == 0 ? alpha_start : best_score;  // not stored: one move was left out
     }
     const Bound bound = best_score >= beta         ? BOUND_LOWER
                         : best_score > alpha_start ? BOUND_EXACT

@@ -30,6 +30,8 @@ struct Frame {
     bool in_check;
     Move killers[2];
     MoveList moves;
+    bool has_excluded = false;  // a search of the other moves, the table move left out
+    Move excluded{};
 };
 
 class NodeSearch {
@@ -57,7 +59,9 @@ class NodeSearch {
     int negamax(int alpha, int beta, int depth, int ply, bool allow_null);
     int quiescence(int alpha, int beta, int ply);
     bool null_move_prunes(int beta, int depth, int ply, int eval, int& score);
-    int search_moves(int alpha, int beta, int depth, int ply, const TableHit& hit, bool improving);
+    int search_moves(int alpha, int beta, int depth, int ply, const TableHit& hit, bool improving,
+                     bool extend_table_move);
+    int singular_test(int beta, int depth, int ply, const TableHit& hit, bool& extend);
     // What the move loop knows about a move when it searches the child after it.
     struct MoveContext {
         int searched;  // moves searched before this one
