@@ -186,46 +186,43 @@ TEST(FullEvaluation, TermsCountWhatTheyDescribe) {
     }
 }
 
-TEST(FullEvaluation, SafeChecksAddToTheAttackOnTheKing) {
-    // White's queen and knight bear on Black's king and the rook can check from e8: with the
-    // term the attack weighs more. Checks count only when a piece bears on the king's squares.
-    full::EvalWeights w     = full::default_weights();
-    const auto attack_score = [&w](const char* fen, int weight) {
-        w.mg[full::KING_SAFE_CHECK] = weight;
-        return full::evaluate(from_fen(fen), w, full::EvalStyle{});
-    };
-    const char* const two_attackers = "6k1/5ppp/8/6NQ/8/8/5PPP/4R1K1 w - - 0 1";
-    EXPECT_GT(attack_score(two_attackers, 10), attack_score(two_attackers, 0));
-    const char* const rook_alone = "6k1/5ppp/8/8/8/8/5PPP/4R1K1 w - - 0 1";
-    EXPECT_EQ(attack_score(rook_alone, 10), attack_score(rook_alone, 0));
+// The evaluation for White with one weight of the king attack set to `value`.
+int score_with(const char* fen, full::Term term, int value) {
+    full::EvalWeights w = full::default_weights();
+    w.mg[term]          = value;
+    return full::evaluate(from_fen(fen), w, full::EvalStyle{});
 }
 
-TEST(FullEvaluation, WeakSquaresByTheKingAddToTheAttack) {
-    // White's queen and knight both hit f7 and h7. With nothing but the king to guard them
-    // the squares are weak; a rook on f8 and a knight on f6 guard them, and the term is idle.
-    full::EvalWeights w     = full::default_weights();
-    const auto attack_score = [&w](const char* fen, int weight) {
-        w.mg[full::KING_WEAK_SQUARE] = weight;
-        return full::evaluate(from_fen(fen), w, full::EvalStyle{});
+TEST(FullEvaluation, KingAttackTermsWeighOnlyWhereTheyApply) {
+    struct Case {
+        const char* fen;
+        full::Term term;
+        int low, high;  // two values of the weight
+        bool grows;     // whether White's score grows from low to high, else it stays
     };
-    const char* const unguarded = "6k1/5ppp/8/6NQ/8/8/5PPP/6K1 w - - 0 1";
-    EXPECT_GT(attack_score(unguarded, 5), attack_score(unguarded, 0));
-    const char* const guarded = "5rk1/5ppp/5n2/6NQ/8/8/5PPP/6K1 w - - 0 1";
-    EXPECT_EQ(attack_score(guarded, 5), attack_score(guarded, 0));
-}
-
-TEST(FullEvaluation, ALoneAttackerCountsForItsShareOfTheDanger) {
-    // A lone queen on h5 bears on f7 and h7; without an attacker the share changes nothing.
-    full::EvalWeights w     = full::default_weights();
-    const auto attack_score = [&w](const char* fen, int percent) {
-        w.mg[full::KING_LONE_ATTACKER] = percent;
-        return full::evaluate(from_fen(fen), w, full::EvalStyle{});
+    const Case cases[] = {
+        // White's queen and knight bear on Black's king and the rook can check from e8; a
+        // rook alone bears on no square by the king, so its check counts for nothing.
+        {"6k1/5ppp/8/6NQ/8/8/5PPP/4R1K1 w - - 0 1", full::KING_SAFE_CHECK, 0, 10, true},
+        {"6k1/5ppp/8/8/8/8/5PPP/4R1K1 w - - 0 1", full::KING_SAFE_CHECK, 0, 10, false},
+        // Queen and knight both hit f7 and h7, which nothing but the king guards: weak.
+        // A rook on f8 and a knight on f6 guard them.
+        {"6k1/5ppp/8/6NQ/8/8/5PPP/6K1 w - - 0 1", full::KING_WEAK_SQUARE, 0, 5, true},
+        {"5rk1/5ppp/5n2/6NQ/8/8/5PPP/6K1 w - - 0 1", full::KING_WEAK_SQUARE, 0, 5, false},
+        // A lone queen on h5 bears on f7 and h7: its share of the danger counts. A queen on
+        // d1 bears on nothing by the king.
+        {"6k1/5ppp/8/7Q/8/8/5PPP/6K1 w - - 0 1", full::KING_LONE_ATTACKER, 0, 50, true},
+        {"6k1/5ppp/8/7Q/8/8/5PPP/6K1 w - - 0 1", full::KING_LONE_ATTACKER, 50, 100, true},
+        {"6k1/5ppp/8/8/8/8/5PPP/3Q2K1 w - - 0 1", full::KING_LONE_ATTACKER, 0, 100, false},
     };
-    const char* const lone_queen = "6k1/5ppp/8/7Q/8/8/5PPP/6K1 w - - 0 1";
-    EXPECT_GT(attack_score(lone_queen, 100), attack_score(lone_queen, 50));
-    EXPECT_GT(attack_score(lone_queen, 50), attack_score(lone_queen, 0));
-    const char* const no_attacker = "6k1/5ppp/8/8/8/8/5PPP/3Q2K1 w - - 0 1";
-    EXPECT_EQ(attack_score(no_attacker, 100), attack_score(no_attacker, 0));
+    for (const Case& c : cases) {
+        const int low = score_with(c.fen, c.term, c.low), high = score_with(c.fen, c.term, c.high);
+        if (c.grows) {
+            EXPECT_GT(high, low) << c.fen << " " << full::term_name(c.term);
+        } else {
+            EXPECT_EQ(high, low) << c.fen << " " << full::term_name(c.term);
+        }
+    }
 }
 
 }  // namespace
