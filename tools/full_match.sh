@@ -3,11 +3,16 @@
 # through polyglot) against an engine installed here, from varied book openings with colours
 # alternating, and prints the score with an Elo estimate. The engine plays with its own book.
 #
-# Usage: tools/full_match.sh OPPONENT [GAMES [MINUTES [MOVES_PER_SESSION]]]
-#   OPPONENT: fairymax | phalanx | hoichess | gnuchess | designed | stockfish:ELO
+# Usage: tools/full_match.sh OPPONENT [GAMES [MINUTES[+INCREMENT] [MOVES_PER_SESSION]]]
+#   OPPONENT: fairymax | phalanx | hoichess | sjeng | gnuchess | glaurung | toga2 | ethereal
+#             | designed | stockfish:ELO
 #   (designed: the engine itself as an XBoard engine, with its designed search)
+#   MINUTES 0:30+0.3 is 30 s a game and 0.3 s a move (the session length is then unused).
 # Environment: BUILD_DIR (default build), MATCH_DIR (default a new temporary directory),
-#              OPENING_OFFSET (0 to 1, default 0: which book lines give the openings).
+#              OPENING_OFFSET (0 to 1, default 0: which book lines give the openings),
+#              OPENINGS (a file of FEN lines, e.g. tools/openings/neutral.epd: each played
+#              twice with colours reversed, instead of book lines; our book is then off),
+#              HASH (megabytes of table for both sides, default 64), THREADS (default 1).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,8 +27,23 @@ work=${MATCH_DIR:-$(mktemp -d /tmp/full-match.XXXXXX)}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
 rm -f "$work/games.pgn"  # xboard appends to it
-python3 "$root/tools/make_openings.py" $(( (games + 1) / 2 )) 8 "${OPENING_OFFSET:-0}" \
-    >"$work/openings.pgn"
+hash=${HASH:-64}
+threads=${THREADS:-1}
+if [ -n "${OPENINGS:-}" ]; then
+    cp "$OPENINGS" "$work/openings.epd"
+    openings=(-lpf "$work/openings.epd" -lpi -2)
+    own_book=false
+else
+    python3 "$root/tools/make_openings.py" $(( (games + 1) / 2 )) 8 "${OPENING_OFFSET:-0}" \
+        >"$work/openings.pgn"
+    openings=(-lgf "$work/openings.pgn" -lgi -2)
+    own_book=true
+fi
+increment=()
+if [[ $minutes == *+* ]]; then
+    increment=(-inc "${minutes#*+}")
+    minutes=${minutes%+*}
+fi
 
 # Pondering is off for both sides (-xponder): the engine does not ponder, and an opponent
 # thinking on the engine's time would also take the processor from it.
@@ -33,12 +53,28 @@ for dir in full designed; do
     cp "$root/data/quodrelmasters.book" "$work/$dir/"
 done
 # In UCI mode the engine plays the full search; polyglot turns it into an xboard engine.
-printf '[PolyGlot]\nEngineCommand = %s --uci\nEngineDir = %s\n[Engine]\nHash = 64\nMove Overhead = 100\n' \
-    "$engine" "$work/full" >"$work/polyglot-full.ini"
+printf '[PolyGlot]\nEngineCommand = %s --uci\nEngineDir = %s\n[Engine]\nHash = %s\nMove Overhead = 100\nOwnBook = %s\n' \
+    "$engine" "$work/full" "$hash" "$own_book" >"$work/polyglot-full.ini"
+if [ "$threads" != 1 ]; then
+    printf 'Threads = %s\n' "$threads" >>"$work/polyglot-full.ini"
+fi
+# A UCI opponent behind polyglot; the rest of the line is its [Engine] options.
+uci_opponent() {
+    printf '[PolyGlot]\nEngineCommand = %s\nEngineDir = .\n[Engine]\nHash = %s\nThreads = 1\n' \
+        "$1" "$hash" >"$work/opponent.ini"
+    second=(-scp "polyglot $work/opponent.ini")
+}
 
 case $opponent in
-fairymax | phalanx | hoichess)
+fairymax | phalanx | hoichess | sjeng)
     second=(-scp "$opponent")
+    ;;
+glaurung | toga2)
+    uci_opponent "$opponent"
+    ;;
+ethereal)
+    # Debian's Ethereal dies when any SyzygyPath is set, and polyglot always sends one.
+    uci_opponent "$root/tools/uci_filter.sh SyzygyPath ethereal-chess"
     ;;
 designed)
     second=(-scp "$engine" -sd "$work/designed" -sn "Designed search")
@@ -66,8 +102,8 @@ esac
     cd "$work"
     HOME="$work" xvfb-run -a xboard -noGUI -xexit -saveSettingsOnExit false \
         -fcp "polyglot $work/polyglot-full.ini" -fd "$work" -sd "$work" "${second[@]}" \
-        -mg "$games" -tc "$minutes" -mps "$mps" -xponder -autoCallFlag true -testClaims true \
-        -lgf "$work/openings.pgn" -lgi -2 \
+        -mg "$games" -tc "$minutes" "${increment[@]}" -mps "$mps" -xponder \
+        -autoCallFlag true -testClaims true -defaultHashSize "$hash" "${openings[@]}" \
         -sgf "$work/games.pgn" \
         >"$work/xboard.out" 2>&1
 ) || echo "xboard exited with status $?"
