@@ -141,7 +141,9 @@ class Match:
     def __init__(self, args):
         self.args = args
         self.lock = threading.Lock()
-        self.queue = list(enumerate(openings(args.pairs, args.offset)))
+        # The book gives a few thousand distinct openings: a longer match cycles through them.
+        starts = openings(args.pairs, args.offset)
+        self.queue = [starts[n % len(starts)] for n in range(args.pairs)]
         self.results = []  # A's points per game
         self.reasons = {}
         self.error = None
@@ -154,7 +156,7 @@ class Match:
         with self.lock:
             if self.verdict or self.error or not self.queue:
                 return None
-            return self.queue.pop(0)[1]
+            return self.queue.pop(0)
 
     def record(self, games):
         with self.lock:
