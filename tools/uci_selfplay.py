@@ -6,9 +6,16 @@ move (`--nodes`), which measures what the search and evaluation decide, or on a 
 (`--clock BASE_MS+INC_MS`), which also counts their speed. No pondering; the engines'
 own books are off.
 
+With --sprt the match is a sequential probability ratio test of "A is elo1 stronger" against
+"A is elo0 stronger" (logistic Elo, game pairs counted as pentanomial outcomes unless
+--trinomial): pairs are played until the log-likelihood ratio leaves its bounds or PAIRS
+pairs have been played, and the verdict is H1 accepted, H0 accepted or inconclusive.
+
 Usage: tools/uci_selfplay.py ENGINE_A ENGINE_B PAIRS (--nodes N | --clock 2000+20)
-                             [--offset 0..1] [--pgn OUT.pgn]
-An engine is a command line, e.g. "build/quodrel --uci".
+           [--offset 0..1] [--pgn OUT.pgn] [--concurrency N]
+           [--sprt [--elo0 0] [--elo1 5] [--alpha 0.05] [--beta 0.05] [--trinomial]]
+An engine is a command line, e.g. "build/quodrel --uci". With --concurrency N, N pairs of
+engines play side by side (on a clock, keep N below the number of free cores).
 """
 import argparse
 import math
@@ -18,11 +25,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "protocol"))
 from chess_rules import Board  # noqa: E402
+from sprt import Sprt, elo_of  # noqa: E402
 
 MAX_PLIES = 400
 
@@ -115,57 +124,144 @@ def play(white, black, start, args):
         moves.append(move)
 
 
-def elo(p):
-    p = min(max(p, 1e-3), 1 - 1e-3)
-    return -400 * math.log10(1 / p - 1)
+def play_pair(a, b, start, args):
+    """Plays the opening twice with colours reversed: [(A's points, reason, result, A white)]."""
+    games = []
+    for a_white in (True, False):
+        white, black = (a, b) if a_white else (b, a)
+        result, reason = play(white, black, start, args)
+        points = {"1-0": 1.0, "0-1": 0.0}.get(result, 0.5)
+        games.append((points if a_white else 1.0 - points, reason, result, a_white))
+    return games
 
 
-def main():
+class Match:
+    """The shared state of the workers: the openings still to play, the results, the test."""
+
+    def __init__(self, args):
+        self.args = args
+        self.lock = threading.Lock()
+        # The book gives a few thousand distinct openings: a longer match cycles through them.
+        starts = openings(args.pairs, args.offset)
+        self.queue = [starts[n % len(starts)] for n in range(args.pairs)]
+        self.results = []  # A's points per game
+        self.reasons = {}
+        self.error = None
+        self.sprt = (Sprt(args.elo0, args.elo1, args.alpha, args.beta, not args.trinomial)
+                     if args.sprt else None)
+        self.verdict = None
+        self.pgn = open(args.pgn, "a") if args.pgn else None
+
+    def next_opening(self):
+        with self.lock:
+            if self.verdict or self.error or not self.queue:
+                return None
+            return self.queue.pop(0)
+
+    def record(self, games):
+        with self.lock:
+            for points, reason, result, a_white in games:
+                self.results.append(points)
+                self.reasons[reason] = self.reasons.get(reason, 0) + 1
+                if self.pgn:
+                    self.pgn.write('[White "%s"]\n[Black "%s"]\n[Result "%s"]\n\n{%s} %s\n\n'
+                                   % ("A" if a_white else "B", "B" if a_white else "A",
+                                      result, reason, result))
+                    self.pgn.flush()
+                if self.sprt and self.args.trinomial:
+                    self.sprt.add(int(points * 2))
+            if self.sprt and not self.args.trinomial:
+                self.sprt.add(int(sum(g[0] for g in games) * 2))
+            line = "after %d games: A %.1f (%.1f%%)" % (
+                len(self.results), sum(self.results), 100 * sum(self.results) / len(self.results))
+            if self.sprt:
+                line += "  " + self.sprt.status()
+                self.verdict = self.verdict or self.sprt.verdict()
+            print(line, file=sys.stderr, flush=True)
+
+    def worker(self):
+        engines = []
+        try:
+            for command in (self.args.engine_a, self.args.engine_b):
+                engines.append(Engine(command))
+        except (OSError, RuntimeError) as error:
+            self.error = self.error or "cannot start the engines: %s" % error
+            for engine in engines:
+                engine.proc.kill()
+            return
+        a, b = engines
+        try:
+            while True:
+                start = self.next_opening()
+                if start is None:
+                    break
+                self.record(play_pair(a, b, start, self.args))
+        except (OSError, RuntimeError, ValueError) as error:
+            self.error = self.error or "a game failed: %s" % error
+        finally:
+            for engine in (a, b):
+                try:
+                    engine.quit()
+                except (OSError, subprocess.SubprocessError):
+                    engine.proc.kill()
+
+
+def parse_args():
     parser = argparse.ArgumentParser()
     parser.add_argument("engine_a")
     parser.add_argument("engine_b")
-    parser.add_argument("pairs", type=int)
+    parser.add_argument("pairs", type=int, help="game pairs (with --sprt: at most)")
     parser.add_argument("--nodes", type=int, default=0)
     parser.add_argument("--clock", default="")
     parser.add_argument("--offset", type=float, default=0.0)
     parser.add_argument("--pgn", default="")
+    parser.add_argument("--concurrency", type=int, default=1)
+    parser.add_argument("--sprt", action="store_true")
+    parser.add_argument("--elo0", type=float, default=0.0)
+    parser.add_argument("--elo1", type=float, default=5.0)
+    parser.add_argument("--alpha", type=float, default=0.05)
+    parser.add_argument("--beta", type=float, default=0.05)
+    parser.add_argument("--trinomial", action="store_true",
+                        help="count games (loss, draw, win) instead of game pairs")
     args = parser.parse_args()
     if bool(args.nodes) == bool(args.clock):
         parser.error("give either --nodes or --clock")
+    if args.pairs < 1 or args.concurrency < 1:
+        parser.error("PAIRS and --concurrency must be at least 1")
+    if not (0 < args.alpha < 1 and 0 < args.beta < 1) or args.elo0 >= args.elo1:
+        parser.error("need 0 < alpha, beta < 1 and elo0 < elo1")
     args.base = args.inc = 0
     if args.clock:
         base, _, inc = args.clock.partition("+")
         args.base, args.inc = int(base), int(inc or 0)
-    a, b = Engine(args.engine_a), Engine(args.engine_b)
-    results = []  # A's points per game
-    reasons = {}
-    pgn = open(args.pgn, "a") if args.pgn else None
-    for n, start in enumerate(openings(args.pairs, args.offset)):
-        for a_white in (True, False):
-            white, black = (a, b) if a_white else (b, a)
-            result, reason = play(white, black, start, args)
-            points = {"1-0": 1.0, "0-1": 0.0}.get(result, 0.5)
-            results.append(points if a_white else 1.0 - points)
-            reasons[reason] = reasons.get(reason, 0) + 1
-            if pgn:
-                pgn.write('[White "%s"]\n[Black "%s"]\n[Result "%s"]\n\n{%s} %s\n\n'
-                          % ("A" if a_white else "B", "B" if a_white else "A", result, reason,
-                             result))
-        games = len(results)
-        score = sum(results) / games
-        print("after %d games: A %.1f (%.1f%%)" % (games, sum(results), 100 * score),
-              file=sys.stderr, flush=True)
-    a.quit()
-    b.quit()
+    return args
+
+
+def main():
+    args = parse_args()
+    match = Match(args)
+    workers = [threading.Thread(target=match.worker) for _ in range(args.concurrency)]
+    for worker in workers:
+        worker.start()
+    for worker in workers:
+        worker.join()
+    if match.error:
+        print(match.error, file=sys.stderr)
+    results = match.results
     games = len(results)
+    if not games:
+        sys.exit(1)
     score = sum(results) / games
     var = sum((r - score) ** 2 for r in results) / games
     margin = 1.96 * math.sqrt(var / games)
     wins, draws = results.count(1.0), results.count(0.5)
     print("A: +%d =%d -%d of %d: %.1f%%  Elo %+.0f (95%%: %+.0f .. %+.0f)"
-          % (wins, draws, games - wins - draws, games, 100 * score, elo(score),
-             elo(score - margin), elo(score + margin)))
-    print("endings: " + ", ".join("%s %d" % kv for kv in sorted(reasons.items())))
+          % (wins, draws, games - wins - draws, games, 100 * score, elo_of(score),
+             elo_of(score - margin), elo_of(score + margin)))
+    print("endings: " + ", ".join("%s %d" % kv for kv in sorted(match.reasons.items())))
+    if match.sprt:
+        print("SPRT: %s: %s" % (match.sprt.status(), match.verdict or "inconclusive"))
+    sys.exit(1 if match.error else 0)
 
 
 if __name__ == "__main__":

@@ -17,6 +17,8 @@ if(Python3_Interpreter_FOUND)
     set_tests_properties(protocol_uci_session PROPERTIES TIMEOUT 600
                          DEPENDS protocol_rules_perft)
     set_tests_properties(protocol_rules_perft PROPERTIES TIMEOUT 120)
+    # The match tool's sequential probability ratio test.
+    add_test(NAME tools_sprt COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/tests/sprt_test.py)
     set_tests_properties(protocol_xboard_session PROPERTIES TIMEOUT 600
                          DEPENDS protocol_rules_perft)
 else()
