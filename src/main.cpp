@@ -6,10 +6,10 @@
 //   quodrel bench [D]    the search bench at depth D (default 5), then exit
 #include "bench/full_bench.h"
 #include "bench/search_bench.h"
+#include "engine/startup.h"
+#include "game/search_input.h"
 #include "protocol/input_queue.h"
 #include "search/search_state.h"
-#include "session/search_input.h"
-#include "session/startup.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,8 +2,8 @@
 // steers the search put into a fixed state first, and the figures that testing frameworks read.
 #include "bench/search_bench.h"
 
-#include "process_state.h"
-#include "session/command_interpreter.h"
+#include "engine/command_interpreter.h"
+#include "engine/process_state.h"
 
 #include <algorithm>
 #include <chrono>

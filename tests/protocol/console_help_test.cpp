@@ -1,6 +1,6 @@
 // The console help: it fits a terminal and names every command a player needs, and every word
 // it offers as a command is one the interpreter answers (never "Unknown command").
-#include "protocol/console_help.h"
+#include "console/console_help.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

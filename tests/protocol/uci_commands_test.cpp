@@ -1,6 +1,6 @@
 // Reading UCI lines: positions, go fields in any order with hostile values, options whose
 // names and values hold blanks, and lines that must be "not understood" without harm.
-#include "protocol/uci_commands.h"
+#include "uci/uci_commands.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,10 +1,11 @@
 // The command interpreter: dispatch and "Unknown command", the protocol handshake, move
 // entry with its legality test, force mode, undo and remove, the file commands with quoted
 // names, and the command log.
+#include "board/legal_move.h"
 #include "board/move.h"
-#include "process_state.h"
-#include "session/command_interpreter.h"
-#include "session/input_reader.h"
+#include "engine/command_interpreter.h"
+#include "engine/process_state.h"
+#include "game/input_reader.h"
 #include "support/test_support.h"
 
 #include <cstdio>

@@ -1,9 +1,9 @@
 // The end of the game: mate, stalemate and the draws, with their announcements at the console
 // and under a protocol front end.
 #include "board/make_move.h"
-#include "process_state.h"
+#include "engine/process_state.h"
+#include "game/display.h"
 #include "records/board_display.h"
-#include "session/display.h"
 #include "support/test_support.h"
 
 #include <cstdio>

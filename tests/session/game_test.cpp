@@ -3,10 +3,10 @@
 // the position and the move text back together.
 #include "board/make_move.h"
 #include "board/move_generation.h"
-#include "process_state.h"
-#include "session/engine_move.h"
-#include "session/game.h"
-#include "session/setup.h"
+#include "engine/process_state.h"
+#include "game/engine_move.h"
+#include "game/game.h"
+#include "game/setup.h"
 #include "support/test_support.h"
 
 #include <cstring>

@@ -1,5 +1,5 @@
 // The bounded readers of the command streams: words, numbers, file names, rest of line.
-#include "session/input_reader.h"
+#include "game/input_reader.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // Choosing the search: the command word, the level modes mapped onto the full search's
 // limits, its iterations in the engine's units, and a move played through the engine's turn.
-#include "process_state.h"
+#include "engine/process_state.h"
+#include "game/game.h"
+#include "game/search_choice.h"
 #include "protocol/report_format.h"
 #include "search/search_state.h"
 #include "search/think.h"
-#include "session/game.h"
-#include "session/search_choice.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
 // The "setboard" command: its six fields read from the command stream.
 #include "board/setup.h"
-#include "process_state.h"
-#include "session/command_interpreter.h"
-#include "session/input_reader.h"
+#include "console/setboard_command.h"
+#include "engine/command_interpreter.h"
+#include "engine/process_state.h"
+#include "game/input_reader.h"
 #include "support/test_support.h"
 
 #include <cstdio>

@@ -1,9 +1,10 @@
 // The settings commands: depth and level, level modes and the lock, switches, emotion, the
 // book switch after start-up and the size of the search table.
-#include "process_state.h"
-#include "session/command_interpreter.h"
-#include "session/input_reader.h"
-#include "session/settings_commands.h"
+#include "console/settings_commands.h"
+#include "engine/command_interpreter.h"
+#include "engine/process_state.h"
+#include "game/input_reader.h"
+#include "game/tables.h"
 #include "support/test_support.h"
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Start-up: the key table, the start-up settings, the settings file (missing, empty, with
 // commands), the emptied logs, the book step and the command loop's end.
-#include "process_state.h"
-#include "session/startup.h"
+#include "engine/process_state.h"
+#include "engine/startup.h"
 #include "support/test_support.h"
 
 #include <cstdio>

@@ -1,6 +1,6 @@
 // The thinking display and the search log, byte for byte.
-#include "process_state.h"
-#include "session/thinking_output.h"
+#include "engine/process_state.h"
+#include "game/thinking_output.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>

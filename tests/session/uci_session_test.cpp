@@ -2,11 +2,12 @@
 // promotions, repetitions, refusals), "go" answered by a legal bestmove or 0000, the options
 // changing what their names say, and garbage lines ignored.
 #include "board/outcome.h"
+#include "game/game.h"
 #include "search/hash_table.h"
-#include "session/game.h"
-#include "session/uci_options.h"
-#include "session/uci_session.h"
 #include "support/test_support.h"
+#include "uci/uci_options.h"
+#include "uci/uci_search.h"
+#include "uci/uci_session.h"
 
 #include <gtest/gtest.h>
 #include <string>

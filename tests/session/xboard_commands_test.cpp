@@ -1,16 +1,17 @@
 // The XBoard front end's commands and the console's additions: words taken silently, ping,
 // thinking lines with "post", playother and result, moves in algebraic notation, help, and
 // the time limits taken from the front end's clock.
-#include "process_state.h"
-#include "protocol/console_help.h"
+#include "console/console_help.h"
+#include "console/settings_commands.h"
+#include "engine/command_interpreter.h"
+#include "engine/process_state.h"
+#include "game/tables.h"
+#include "game/xboard_clock.h"
+#include "game/xboard_output.h"
 #include "protocol/time_allotment.h"
 #include "search/think.h"
-#include "session/command_interpreter.h"
-#include "session/settings_commands.h"
-#include "session/xboard_clock.h"
-#include "session/xboard_commands.h"
-#include "session/xboard_output.h"
 #include "support/test_support.h"
+#include "xboard/xboard_commands.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
