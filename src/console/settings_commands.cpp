@@ -5,11 +5,12 @@
 #include "book/book_import.h"
 #include "book/book_lookup.h"
 #include "book/book_state.h"
+#include "core/int_range.h"
 #include "game/command_log.h"
 #include "game/game.h"
 #include "game/input_reader.h"
-#include "game/search_choice.h"
 #include "game/tables.h"
+#include "search/engine_search.h"
 #include "search/hash_table.h"
 
 #include <cstring>
@@ -41,16 +42,6 @@ int refuse_locked_level() {
     std::fputs("level locked!\n", stdout);
     std::fflush(stdout);
     return 1;
-}
-
-int32_t clamp_to_int32(int64_t value) {
-    if (value > INT32_MAX) {
-        return INT32_MAX;
-    }
-    if (value < INT32_MIN) {
-        return INT32_MIN;
-    }
-    return static_cast<int32_t>(value);
 }
 
 // Reads a "%d" number at the front of `text`; returns 0 and advances `text`, or -1.
@@ -277,7 +268,7 @@ int set_hash_table_command(std::FILE* stream) {
         return 1;
     }
     resize_hash_table(kb);
-    resize_full_search_table(kb);
+    search_engines.resize_full_table(kb);
     return 1;
 }
 
@@ -296,4 +287,22 @@ int parse_level_base(const char* field, int32_t& centiseconds) {
     }
     centiseconds = clamp_to_int32((minutes * 60 + seconds) * 100);
     return 0;
+}
+
+int searchmode_command(std::FILE* stream) {
+    char argument[ARGUMENT_WORD_CHARS + 1];
+    if (read_word_argument(stream, argument) != 0) {
+        return 0;
+    }
+    for (char* c = argument; *c != '\0'; ++c) {
+        *c = (*c >= 'A' && *c <= 'Z') ? static_cast<char>(*c - 'A' + 'a') : *c;
+    }
+    if (std::strcmp(argument, "full") == 0) {
+        flags.full_search = 1;
+    } else if (std::strcmp(argument, "designed") == 0) {
+        flags.full_search = 0;
+    } else {
+        return 0;
+    }
+    return 1;
 }

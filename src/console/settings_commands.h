@@ -33,3 +33,6 @@ int set_hash_table_command(std::FILE* stream);
 // to the 32-bit range. Returns 0, or -1 when the field does not begin with a number
 // (`centiseconds` then unchanged).
 int parse_level_base(const char* field, int32_t& centiseconds);
+
+// "searchmode full|designed": selects the search; any other word is no command.
+int searchmode_command(std::FILE* stream);

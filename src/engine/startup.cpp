@@ -5,6 +5,7 @@
 #include "book/book_file.h"
 #include "book/book_import.h"
 #include "core/engine_settings.h"
+#include "core/silent_output.h"
 #include "engine/command_interpreter.h"
 #include "engine/process_state.h"
 #include "game/display.h"
@@ -14,8 +15,6 @@
 
 #include <cstring>
 #include <ctime>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -66,24 +65,6 @@ void load_books() {
     std::fputs("loaded\n", stdout);
 }
 
-// Runs `action` with standard output discarded: a UCI start prints nothing before "uci".
-void run_silently(void (*action)()) {
-    std::fflush(stdout);
-    const int saved  = dup(STDOUT_FILENO);
-    const int null   = open("/dev/null", O_WRONLY);
-    const bool quiet = saved >= 0 && null >= 0 && dup2(null, STDOUT_FILENO) >= 0;
-    action();
-    std::fflush(stdout);
-    if (quiet) {
-        dup2(saved, STDOUT_FILENO);
-    }
-    for (int fd : {null, saved}) {
-        if (fd >= 0) {
-            close(fd);
-        }
-    }
-}
-
 void start_up() {
     // The key table comes from the generator's initial state, so that it is the same in
     // every run; only then is the generator seeded from the calendar.
@@ -112,7 +93,7 @@ void start_up() {
 
 int run_engine(const LineSource& input, StartMode mode) {
     if (mode == StartMode::UCI) {
-        run_silently(start_up);
+        run_silently(start_up);  // a UCI start prints nothing before "uci"
         flags.protocol = ProtocolMode::UCI;
     } else {
         start_up();

@@ -10,7 +10,6 @@
 #include "game/search_choice.h"
 #include "game/search_input.h"
 #include "game/thinking_output.h"
-#include "game/xboard_clock.h"
 #include "game/xboard_output.h"
 #include "search/search_clock.h"
 #include "search/search_state.h"
@@ -52,37 +51,29 @@ void print_hint_line(const MoveList& candidates) {
     std::fflush(stdout);
 }
 
-// Runs the search for `mode` on the game, with the thinking display around it. False when
-// the side to move has no move (the mate or stalemate is announced again).
-bool search_game(int mode, SearchResult& result) {
-    if (game_outcome(game.position) != GameOutcome::ONGOING) {
-        announce_mate_or_stalemate();
-        return false;
-    }
-    print_thinking_header();
-    // The front end's clock, when it sent one, decides the time of a move.
-    TimeLimits limits{};
-    const bool gui_limits = mode == THINK_MOVE && xboard_protocol() &&
-                            xboard_time_limits(game.position, game.settings, flags.clock, limits);
+// The engine's clock for `mode`: an XBoard front end's, when it sent one, decides the time of
+// a move; the level settings otherwise. The front end's clock is used once.
+ThinkTime plan_game_think(int mode) {
+    ThinkClock clock;
+    clock.kind   = mode == THINK_MOVE && xboard_protocol() ? ClockKind::XBOARD : ClockKind::LEVEL;
+    clock.mode   = mode;
+    clock.xboard = flags.clock;
     flags.clock.known = 0;
-    begin_search_input();
-    result =
-        run_selected_search(game.position, game.settings, mode,
-                            mode == THINK_MOVE ? show_thinking_line : show_console_thinking_line,
-                            gui_limits ? &limits : nullptr);
-    end_search_input();
-    print_thinking_end();
-    return true;
+    return plan_think(clock, game.position, game.settings);
 }
 
-void search_and_play(const EngineSettings& settings_before) {
-    SearchResult result{};
-    if (!search_game(THINK_MOVE, result) || !result.has_move) {
-        return;
-    }
-    const int draw    = random_next(random_generator);
-    const Move chosen = result.candidates.moves[draw % result.candidates.count];
-    play_move(chosen, MoveSource::ENGINE, &settings_before);
+// The thinking display and the protocol's input rules around one search.
+void begin_game_search() {
+    print_thinking_header();
+    begin_search_input();
+}
+
+void end_game_search() {
+    end_search_input();
+    print_thinking_end();
+}
+
+void write_log_line(const SearchResult& result) {
     const int extension = result.seldepth - result.depth;
     if (game.settings.level_mode == LEVEL_DEPTH) {
         write_search_log_line(result.depth, extension, elapsed_centiseconds(), 0);
@@ -93,19 +84,26 @@ void search_and_play(const EngineSettings& settings_before) {
     }
 }
 
-// The book's move, when the book has one; false sends the engine to the search.
-bool play_book_move(const EngineSettings& settings_before) {
-    BookMove choice{};
-    if (!choose_book_move(game.position, game.move_text, random_generator, choice)) {
-        return false;
+// The engine's move on the game: the book's (announced to a posting front end) or the
+// search's, played through play_move with `settings_before` in its undo slot.
+void play_engine_move(const EngineSettings& settings_before, bool book_allowed) {
+    const EngineMoveRequest request{
+        book_allowed,       game.settings,     [] { return plan_game_think(THINK_MOVE); },
+        show_thinking_line, begin_game_search, end_game_search};
+    const EngineMove move = choose_engine_move(request);
+    if (move.source == EngineMoveSource::NONE) {
+        announce_mate_or_stalemate();
+    } else if (move.source == EngineMoveSource::BOOK) {
+        ++game.settings.engine_moves;
+        if (xboard_protocol() && flags.post_thinking) {
+            print_xboard_book_line(move.book.text);
+        }
+        play_move(move.move, MoveSource::BOOK, &settings_before, move.book.text);
+        follow_book_move(move.book, game.move_text);
+    } else if (move.source == EngineMoveSource::SEARCH) {
+        play_move(move.move, MoveSource::ENGINE, &settings_before);
+        write_log_line(move.search);
     }
-    ++game.settings.engine_moves;
-    if (xboard_protocol() && flags.post_thinking) {
-        print_xboard_book_line(choice.text);
-    }
-    play_move(choice.move, MoveSource::BOOK, &settings_before, choice.text);
-    follow_book_move(choice, game.move_text);
-    return true;
 }
 
 }  // namespace
@@ -121,23 +119,55 @@ void show_thinking_line(const IterationInfo& info) {
     }
 }
 
+EngineMove choose_engine_move(const EngineMoveRequest& request) {
+    EngineMove chosen;
+    if (request.book_allowed && book_in_use() &&
+        choose_book_move(game.position, game.move_text, random_generator, chosen.book)) {
+        chosen.source = EngineMoveSource::BOOK;
+        chosen.move   = chosen.book.move;
+        return chosen;
+    }
+    if (game_outcome(game.position) != GameOutcome::ONGOING) {
+        return chosen;
+    }
+    const ThinkTime time = request.plan_time ? request.plan_time() : ThinkTime{};
+    if (request.before_search) {
+        request.before_search();
+    }
+    chosen.search =
+        run_selected_search(game.position, request.settings, THINK_MOVE, time, request.listener);
+    if (request.after_search) {
+        request.after_search();
+    }
+    if (chosen.search.has_move) {
+        const uint32_t draw = random_next(random_generator);
+        chosen.source       = EngineMoveSource::SEARCH;
+        chosen.move         = chosen.search.candidates.moves[draw % chosen.search.candidates.count];
+    }
+    return chosen;
+}
+
 void search_move(int mode) {
     if (mode == THINK_MOVE) {
-        search_and_play(game.settings);
+        play_engine_move(game.settings, false);
         return;
     }
-    SearchResult result{};
-    if (search_game(mode, result)) {
-        print_hint_line(result.candidates);
+    if (game_outcome(game.position) != GameOutcome::ONGOING) {
+        announce_mate_or_stalemate();
+        return;
     }
+    const ThinkTime time = plan_game_think(mode);
+    begin_game_search();
+    const SearchResult result =
+        run_selected_search(game.position, game.settings, mode, time, show_console_thinking_line);
+    end_game_search();
+    print_hint_line(result.candidates);
 }
 
 void engine_reply() {
     game.settings.engine_colour          = side_colour_part(game.position.side_to_move);
     const EngineSettings settings_before = game.settings;
-    if (!book_in_use() || !play_book_move(settings_before)) {
-        search_and_play(settings_before);
-    }
+    play_engine_move(settings_before, true);
     ring_bell();
 }
 

@@ -2,7 +2,39 @@
 // played through play_move; and the hints, which play nothing.
 #pragma once
 
+#include "board/move.h"
+#include "book/move_choice.h"
+#include "core/engine_settings.h"
 #include "search/search_result.h"
+#include "search/time_policy.h"
+
+#include <functional>
+
+// How the engine's move is chosen for the game position.
+struct EngineMoveRequest {
+    bool book_allowed;         // the book may give the move (it must also be on and in play)
+    EngineSettings& settings;  // the search's regime and counters
+    // The search's limits, asked for once when the search is about to run.
+    std::function<ThinkTime()> plan_time;
+    IterationListener listener;           // the search's iterations
+    std::function<void()> before_search;  // called only when the search runs (may be empty)
+    std::function<void()> after_search;
+};
+
+enum class EngineMoveSource { NONE, BOOK, SEARCH };
+
+struct EngineMove {
+    EngineMoveSource source = EngineMoveSource::NONE;  // NONE: the game is over
+    Move move{};
+    BookMove book{};        // the book's choice (BOOK only), its text as the game records it
+    SearchResult search{};  // the search's result (SEARCH only)
+};
+
+// The engine's move for the game position: the book's while the game follows it and the
+// book is allowed, else (unless the game is over) the search's, one drawn at random among
+// the moves tying for best.
+// The book's move leaves the book ranges as they were (follow_book_move after playing it).
+EngineMove choose_engine_move(const EngineMoveRequest& request);
 
 // The engine moves for the side to move (it takes that colour): the book's move while the
 // game is in the book and the book is on, else the search's. When the game is already over

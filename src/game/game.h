@@ -17,6 +17,7 @@
 #include "core/engine_settings.h"
 #include "core/random.h"
 #include "game/undo_history.h"
+#include "search/time_policy.h"
 
 #include <cstdint>
 
@@ -36,14 +37,6 @@ struct GameState {
     UndoHistory undo;         // saved positions, settings and move-text lengths
 };
 
-// What an XBoard front end tells of its clocks (centiseconds) and of a fixed time per move.
-struct GuiClock {
-    int32_t known;             // "time" came since the engine last moved
-    int32_t engine_centis;     // "time N": the engine's clock as the front end keeps it
-    int32_t opponent_centis;   // "otim N"
-    int32_t seconds_per_move;  // "st N"; 0 when the level settings decide
-};
-
 // The front end's switches (0 or 1, apart from the protocol and the clock).
 struct SessionFlags {
     ProtocolMode protocol;     // "xboard" switches to XBOARD
@@ -58,7 +51,7 @@ struct SessionFlags {
     int32_t post_thinking;     // XBoard thinking lines after each iteration; "post", "nopost"
     int32_t analyzing;         // XBoard analysis mode; "analyze" until "exit"
     int32_t full_search;       // the full-strength search plays; "searchmode", UCI's default
-    GuiClock clock;
+    XboardClock clock;         // what an XBoard front end tells of its clocks
 };
 
 extern GameState game;

@@ -9,10 +9,8 @@ std::string xboard_thinking_text(const IterationInfo& info) {
     SearchReport report;
     report.depth      = info.depth;
     report.seldepth   = info.seldepth;
-    report.score_cp   = centipawns_from_score(info.score);
-    const int plies   = info.mate_plies < 0 ? -info.mate_plies : info.mate_plies;
-    const int moves   = (plies + 1) / 2;
-    report.mate_moves = info.mate_plies > 0 ? moves : -moves;
+    report.score_cp   = info.score_cp;
+    report.mate_moves = info.mate_moves;
     report.nodes      = info.nodes > 0 ? static_cast<uint64_t>(info.nodes) : 0;
     report.elapsed_ms = int64_t{info.elapsed} * 10;
     for (const Move& move : info.pv) {

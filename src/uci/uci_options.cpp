@@ -6,8 +6,8 @@
 #include "book/book_lookup.h"
 #include "book/book_state.h"
 #include "game/game.h"
-#include "game/search_choice.h"
 #include "game/tables.h"
+#include "search/engine_search.h"
 #include "search/hash_table.h"
 
 #include <algorithm>
@@ -121,7 +121,7 @@ bool apply_valued_option(const UciOption& option, const UciWriter& write) {
             return false;
         }
         resize_table(number, write);
-        resize_full_search_table(number * 1024);
+        search_engines.resize_full_table(number * 1024);
     } else if (same_option_name(name, "OwnBook")) {
         if (!read_check(option, flag)) {
             return false;
@@ -191,7 +191,7 @@ void write_uci_options(const UciWriter& write) {
 void apply_uci_option(const UciOption& option, const UciWriter& write) {
     if (same_option_name(option.name, "Clear Hash")) {
         resize_table(hash_megabytes(), write);
-        full_search_engine().clear();
+        search_engines.clear_full_table();
         return;
     }
     if (!apply_valued_option(option, write)) {

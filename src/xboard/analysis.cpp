@@ -7,7 +7,6 @@
 #include "game/game.h"
 #include "game/search_choice.h"
 #include "game/search_input.h"
-#include "search/think.h"
 
 #include <cstdint>
 
@@ -46,9 +45,10 @@ void analyse_if_asked() {
     EngineSettings settings = game.settings;
     settings.level_mode     = LEVEL_TIME;
     settings.depth_limit    = MAX_DEPTH_LIMIT;
-    // No allotment ends it, and a budget of -1 never fires (the clock compares unsigned).
-    const TimeLimits endless{INT32_MAX, -1};
+    ThinkClock endless;
+    endless.kind         = ClockKind::ENDLESS;
+    const ThinkTime time = plan_think(endless, game.position, settings);
     begin_search_input();
-    run_selected_search(game.position, settings, THINK_MOVE, show_thinking_line, &endless);
+    run_selected_search(game.position, settings, THINK_MOVE, time, show_thinking_line);
     end_search_input();
 }

@@ -1,5 +1,5 @@
-// Choosing the search: the command word, the level modes mapped onto the full search's
-// limits, its iterations in the engine's units, and a move played through the engine's turn.
+// Choosing the search: the command word, the full search's scores in the engine's units,
+// and a move played through the engine's turn.
 #include "engine/process_state.h"
 #include "game/game.h"
 #include "game/search_choice.h"
@@ -35,58 +35,6 @@ TEST_F(SearchChoiceTest, SearchmodeSelectsTheSearchAndRefusesOtherWords) {
     }
 }
 
-TEST_F(SearchChoiceTest, LevelModesMapOntoTheLimits) {
-    struct Case {
-        int32_t level_mode;
-        int mode;
-        ProtocolMode protocol;
-        int64_t depth, nodes, soft_ms, hard_ms;
-    };
-    // Depth limit 7, node budget 5000, allotment 200 centiseconds.
-    const Case cases[] = {
-        {LEVEL_DEPTH, THINK_MOVE, ProtocolMode::XBOARD, 7, 0, 0, 0},
-        {LEVEL_NODES, THINK_MOVE, ProtocolMode::XBOARD, 0, 5000, 0, 0},
-        {LEVEL_TIME, THINK_MOVE, ProtocolMode::XBOARD, 0, 0, 2000, 6000},
-        {LEVEL_TIME_AND_DEPTH, THINK_MOVE, ProtocolMode::CONSOLE, 7, 0, 2000, 6000},
-        {LEVEL_NODES, THINK_XHINT, ProtocolMode::CONSOLE, 7, 0, 0, 0},
-        {LEVEL_DEPTH, THINK_HINT, ProtocolMode::CONSOLE, 0, 0, 2000, 6000},
-        // UCI's allotment is eight times the deepening time.
-        {LEVEL_TIME, THINK_MOVE, ProtocolMode::UCI, 0, 0, 2000 * 100 / (8 * 55),
-         2 * (2000 * 100 / (8 * 55))},
-    };
-    for (const Case& c : cases) {
-        EngineSettings settings       = game.settings;
-        settings.level_mode           = c.level_mode;
-        settings.depth_limit          = 7;
-        settings.node_limit           = 5000;
-        flags.protocol                = c.protocol;
-        const FullSearchLimits limits = full_search_limits(settings, c.mode, 200);
-        const std::string label       = std::to_string(c.level_mode) + "/" + std::to_string(c.mode);
-        EXPECT_EQ(limits.max_depth, c.depth) << label;
-        EXPECT_EQ(limits.max_nodes, c.nodes) << label;
-        EXPECT_EQ(limits.soft_ms, c.soft_ms) << label;
-        EXPECT_EQ(limits.hard_ms, c.hard_ms) << label;
-    }
-}
-
-TEST_F(SearchChoiceTest, AFrontEndsClockGivesTheShareAndAtMostTwiceItAsTheStop) {
-    struct Case {
-        int32_t allotment, budget;
-        int64_t soft_ms, hard_ms;
-    };
-    const Case cases[] = {{150, 600, 1500, 3000},
-                          {300, 300, 3000, 3000},
-                          {200, 250, 2000, 2500},
-                          {0, 0, 1, 1},
-                          {INT32_MAX, -1, 0, 0}};
-    for (const Case& c : cases) {
-        const FullSearchLimits limits = full_search_clock_limits(TimeLimits{c.allotment, c.budget});
-        EXPECT_EQ(limits.soft_ms, c.soft_ms) << c.allotment << " " << c.budget;
-        EXPECT_EQ(limits.hard_ms, c.hard_ms) << c.allotment << " " << c.budget;
-        EXPECT_EQ(limits.max_depth, 0);
-    }
-}
-
 TEST_F(SearchChoiceTest, IterationScoresReadBackAsTheSearchGaveThem) {
     struct Case {
         int score_cp, mate_moves, cp_shown, mate_shown;
@@ -97,21 +45,13 @@ TEST_F(SearchChoiceTest, IterationScoresReadBackAsTheSearchGaveThem) {
         {0, 3, 0, 3},         {0, -1, 0, -1},         {0, -4, 0, -4},
     };
     for (const Case& c : cases) {
-        FullIteration it;
-        it.depth                 = 5;
-        it.score_cp              = c.score_cp;
-        it.mate_moves            = c.mate_moves;
-        it.elapsed_ms            = 1234;
-        const IterationInfo info = iteration_info_of(it, 500, true);
-        EXPECT_EQ(mate_moves_from_score(info.score), c.mate_shown)
-            << c.score_cp << " " << c.mate_moves;
+        const int32_t score = engine_score_of(c.score_cp, c.mate_moves);
+        EXPECT_EQ(mate_moves_from_score(score), c.mate_shown) << c.score_cp << " " << c.mate_moves;
         if (c.mate_shown == 0) {
-            EXPECT_EQ(centipawns_from_score(info.score), c.cp_shown) << c.score_cp;
+            EXPECT_EQ(centipawns_from_score(score), c.cp_shown) << c.score_cp;
         }
-        EXPECT_EQ(info.mate_plies > 0, c.mate_moves > 0);
-        EXPECT_EQ(info.mate_plies < 0, c.mate_moves < 0);
-        EXPECT_EQ(info.elapsed, 123);
-        EXPECT_EQ(info.time_left, 500 - 123);
+        EXPECT_EQ(mate_plies_of(score) > 0, c.mate_moves > 0);
+        EXPECT_EQ(mate_plies_of(score) < 0, c.mate_moves < 0);
     }
 }
 
@@ -124,7 +64,7 @@ TEST_F(SearchChoiceTest, NodesModeReportsEveryIterationWithinTheBudget) {
     std::vector<IterationInfo> seen;
     const SearchResult result = run_selected_search(
         from_fen("r1bqkbnr/pppp1ppp/2n5/4p3/2B1P3/5Q2/PPPP1PPP/RNB1K1NR w KQkq - 4 4"), settings,
-        THINK_MOVE, [&seen](const IterationInfo& info) { seen.push_back(info); });
+        THINK_MOVE, ThinkTime{}, [&seen](const IterationInfo& info) { seen.push_back(info); });
     ASSERT_TRUE(result.has_move);
     char text[6] = {};
     move_to_text(result.candidates.moves[0], text);

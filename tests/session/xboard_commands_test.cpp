@@ -6,10 +6,9 @@
 #include "engine/command_interpreter.h"
 #include "engine/process_state.h"
 #include "game/tables.h"
-#include "game/xboard_clock.h"
 #include "game/xboard_output.h"
-#include "protocol/time_allotment.h"
 #include "search/think.h"
+#include "search/time_policy.h"
 #include "support/test_support.h"
 #include "xboard/xboard_commands.h"
 
@@ -104,8 +103,8 @@ TEST_F(XboardCommandsTest, ThinkingLineFormat) {
     const Move e2e4{4, 1, 4, 3, NO_PROMOTION, 0, 0, 0};
     const Move e7e5{4, 6, 4, 4, NO_PROMOTION, 0, 0, 0};
     struct Case {
-        int32_t score;
-        int mate_plies;
+        int32_t score;  // in the engine's units
+        int mate_moves;
         std::vector<Move> pv;
         const char* line;
     };
@@ -113,13 +112,15 @@ TEST_F(XboardCommandsTest, ThinkingLineFormat) {
         {pawn * 3 / 2, 0, {e2e4, e7e5}, "5 150 42 1234 e2e4 e7e5"},
         {-pawn / 4, 0, {e2e4}, "5 -25 42 1234 e2e4"},
         {0, 1, {e2e4}, "5 100001 42 1234 e2e4"},
-        {0, 3, {e2e4}, "5 100002 42 1234 e2e4"},
-        {0, -2, {e2e4}, "5 -100001 42 1234 e2e4"},
+        {0, 2, {e2e4}, "5 100002 42 1234 e2e4"},
+        {0, -1, {e2e4}, "5 -100001 42 1234 e2e4"},
         {pawn, 0, {}, "5 100 42 1234"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        const IterationInfo info{5, 9, c.score, c.mate_plies, 1234, 42, 0, false, false, c.pv};
+        const IterationInfo info{
+            5, 9,     c.score, 0,   centipawns_from_score(c.score), c.mate_moves, 1234, 42,
+            0, false, false,   c.pv};
         EXPECT_EQ(xboard_thinking_text(info), c.line);
     }
 }
@@ -199,29 +200,36 @@ class XboardClockTest : public EngineTest {
         settings_.moves_per_control = 40;
         settings_.control_period    = 1;
     }
+    // The time policy's limits for the engine's move under this front end's clock.
+    ThinkTime limits_for(const XboardClock& clock) const {
+        ThinkClock think;
+        think.kind   = ClockKind::XBOARD;
+        think.xboard = clock;
+        return think_time(think, pos_, settings_);
+    }
     Position pos_{};
     EngineSettings settings_{};
 };
 
-TEST_F(XboardClockTest, NoLimitsWithoutAClockOrOutsideTheTimedLevels) {
-    TimeLimits limits{};
-    EXPECT_FALSE(xboard_time_limits(pos_, settings_, GuiClock{0, 5000, 5000, 0}, limits));
+TEST_F(XboardClockTest, TheLevelDecidesWithoutAClockOrOutsideTheTimedLevels) {
+    const ThinkTime no_clock = limits_for(XboardClock{0, 5000, 5000, 0});
+    EXPECT_TRUE(no_clock.timed);
+    EXPECT_EQ(no_clock.allotment, compute_allotment(pos_, settings_, THINK_MOVE));
+    EXPECT_EQ(no_clock.budget, 4 * no_clock.allotment);
     settings_.level_mode = LEVEL_DEPTH;
-    EXPECT_FALSE(xboard_time_limits(pos_, settings_, GuiClock{1, 5000, 5000, 0}, limits));
+    EXPECT_FALSE(limits_for(XboardClock{1, 5000, 5000, 0}).timed);
     settings_.level_mode = LEVEL_NODES;
-    EXPECT_FALSE(xboard_time_limits(pos_, settings_, GuiClock{1, 5000, 5000, 3}, limits));
+    EXPECT_FALSE(limits_for(XboardClock{1, 5000, 5000, 3}).timed);
 }
 
 TEST_F(XboardClockTest, FixedTimePerMoveLeavesTheOverhead) {
-    TimeLimits limits{};
-    ASSERT_TRUE(xboard_time_limits(pos_, settings_, GuiClock{0, 0, 0, 2}, limits));
+    const ThinkTime limits = limits_for(XboardClock{0, 0, 0, 2});
     EXPECT_EQ(limits.allotment, 195);
     EXPECT_EQ(limits.budget, 195);
 }
 
 TEST_F(XboardClockTest, ClocksThatAgreeGiveTheLevelsOwnAllotment) {
-    TimeLimits limits{};
-    ASSERT_TRUE(xboard_time_limits(pos_, settings_, GuiClock{1, 30000, 30000, 0}, limits));
+    const ThinkTime limits = limits_for(XboardClock{1, 30000, 30000, 0});
     EXPECT_EQ(limits.allotment, compute_allotment(pos_, settings_, THINK_MOVE));
     EXPECT_EQ(limits.budget, 4 * limits.allotment);
 }
@@ -243,8 +251,7 @@ TEST_F(XboardClockTest, TheFrontEndsClockIsNeverOverstepped) {
         settings_.increment         = c.increment;
         settings_.engine_moves      = c.engine_moves;
         settings_.time_used         = c.time_used;
-        TimeLimits limits{};
-        ASSERT_TRUE(xboard_time_limits(pos_, settings_, GuiClock{1, c.clock, 9000, 0}, limits));
+        const ThinkTime limits      = limits_for(XboardClock{1, c.clock, 9000, 0});
         const int64_t usable_ms = std::max<int64_t>(0, int64_t{c.clock} * 10 - XBOARD_OVERHEAD_MS);
         EXPECT_GE(limits.budget, 0) << "a negative budget would never fire";
         EXPECT_LE(int64_t{limits.budget} * 10, usable_ms);

@@ -18,7 +18,7 @@
 struct FullSearchLimits {
     int max_depth     = 0;  // 0 = no limit (up to the deepest iteration the search runs)
     int64_t max_nodes = 0;  // 0 = no limit
-    int64_t soft_ms   = 0;  // no new iteration is started once this is near; 0 = none
+    int64_t soft_ms   = 0;  // no new iteration is started past this; 0 = none
     int64_t hard_ms   = 0;  // the search stops at once; 0 = none
 };
 

@@ -1,12 +1,116 @@
-// The clock allotment: its limits stay inside the clock for every kind of control, and whole
-// simulated games at fast controls never run the clock out even when every move uses its
-// hard limit.
-#include "protocol/time_allotment.h"
+// The time policy: every clock in, the limits of both searches out, in one table; the clock
+// allotment's limits stay inside the clock for every kind of control, and whole simulated
+// games at fast controls never run the clock out even when every move uses its hard limit.
+#include "search/time_policy.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
+
+EngineSettings level(int32_t level_mode, int32_t base_time, int32_t moves_per_control,
+                     int32_t control_period, int32_t engine_moves) {
+    EngineSettings s{};
+    s.level_mode        = level_mode;
+    s.depth_limit       = 7;
+    s.node_limit        = 5000;
+    s.base_time         = base_time;
+    s.moves_per_control = moves_per_control;
+    s.control_period    = control_period;
+    s.engine_moves      = engine_moves;
+    return s;
+}
+
+ThinkClock clock_of(ClockKind kind, int mode) {
+    ThinkClock clock;
+    clock.kind = kind;
+    clock.mode = mode;
+    return clock;
+}
+
+TEST(ThinkTime, EveryClockGivesTheLimitsOfBothSearches) {
+    struct Case {
+        const char* name;
+        ThinkClock clock;
+        EngineSettings settings;
+        ThinkTime expected;
+    };
+    const EngineSettings two_minutes = level(LEVEL_TIME, 12000, 0, 0, 0);
+    ThinkClock st                    = clock_of(ClockKind::XBOARD, THINK_MOVE);
+    st.xboard                        = XboardClock{0, 0, 0, 5};
+    ThinkClock xboard_clock          = clock_of(ClockKind::XBOARD, THINK_MOVE);
+    xboard_clock.xboard              = XboardClock{1, 6000, 9000, 0};
+    ThinkClock movetime              = clock_of(ClockKind::UCI, THINK_MOVE);
+    movetime.uci.movetime_ms         = 1000;
+    movetime.uci.overhead_ms         = 30;
+    ThinkClock uci_clock             = clock_of(ClockKind::UCI, THINK_MOVE);
+    uci_clock.uci.remaining_ms       = 60000;
+    uci_clock.uci.overhead_ms        = 30;
+    ThinkClock infinite              = clock_of(ClockKind::UCI, THINK_MOVE);
+    infinite.uci.until_stopped       = true;
+    constexpr int32_t ENDLESS        = INT32_MAX / 64;
+    const Case cases[]               = {
+                      // The level modes: material 32 on each side makes the divisor 40.
+        {"level time",
+                       clock_of(ClockKind::LEVEL, THINK_MOVE),
+                       two_minutes,
+                       {true, 300, 1200, 1650, 9000, -1}},
+        {"level 40 moves, 10 made",
+                       clock_of(ClockKind::LEVEL, THINK_MOVE),
+                       level(LEVEL_TIME, 6000, 40, 1, 10),
+                       {true, 176, 704, 968, 5280, -1}},
+        {"level time and depth",
+                       clock_of(ClockKind::LEVEL, THINK_MOVE),
+                       level(LEVEL_TIME_AND_DEPTH, 12000, 0, 0, 0),
+                       {true, 300, 1200, 1650, 9000, -1}},
+        {"level depth",
+                       clock_of(ClockKind::LEVEL, THINK_MOVE),
+                       level(LEVEL_DEPTH, 12000, 0, 0, 0),
+                       {}},
+        {"level nodes",
+                       clock_of(ClockKind::LEVEL, THINK_MOVE),
+                       level(LEVEL_NODES, 12000, 0, 0, 0),
+                       {}},
+        {"hint",
+                       clock_of(ClockKind::LEVEL, THINK_HINT),
+                       level(LEVEL_DEPTH, 12000, 0, 0, 0),
+                       {true, 100, 400, 550, 3000, -1}},
+        {"xhint", clock_of(ClockKind::LEVEL, THINK_XHINT), two_minutes, {}},
+        // XBoard: "st 5" less the pipe's share; no "time" sent: the level; "time 6000".
+        {"xboard st", st, two_minutes, {true, 495, 495, 2722, 4950, -1}},
+        {"xboard no clock",
+                       clock_of(ClockKind::XBOARD, THINK_MOVE),
+                       two_minutes,
+                       {true, 300, 1200, 1650, 9000, -1}},
+        {"xboard clock", xboard_clock, two_minutes, {true, 150, 600, 825, 3000, -1}},
+        {"xboard clock, depth level", xboard_clock, level(LEVEL_DEPTH, 12000, 0, 0, 0), {}},
+        // UCI: the deepening ends at T (allotment 8 T), the watchdog at the hard limit.
+        {"uci movetime", movetime, two_minutes, {true, 776, 3104, 970, 3527, 970}},
+        {"uci clock", uci_clock, two_minutes, {true, 788, 3152, 985, 3581, 3940}},
+        {"uci infinite",
+                       infinite,
+                       two_minutes,
+                       {true, ENDLESS, 4 * ENDLESS, int64_t{ENDLESS} * 10 / 8, int64_t{ENDLESS} * 2000 / 440,
+                        -1}},
+        {"uci nodes", uci_clock, level(LEVEL_NODES, 12000, 0, 0, 0), {}},
+        {"analysis",
+                       clock_of(ClockKind::ENDLESS, THINK_MOVE),
+                       two_minutes,
+                       {true, INT32_MAX, -1, 0, 0, -1}},
+    };
+    Position pos{};
+    pos.white_material = 32;
+    pos.black_material = 40;
+    for (const Case& c : cases) {
+        const ThinkTime t = think_time(c.clock, pos, c.settings);
+        EXPECT_EQ(t.timed, c.expected.timed) << c.name;
+        EXPECT_EQ(t.allotment, c.expected.allotment) << c.name;
+        EXPECT_EQ(t.budget, c.expected.budget) << c.name;
+        EXPECT_EQ(t.soft_ms, c.expected.soft_ms) << c.name;
+        EXPECT_EQ(t.hard_ms, c.expected.hard_ms) << c.name;
+        EXPECT_EQ(t.watchdog_ms, c.expected.watchdog_ms) << c.name;
+    }
+}
 
 ClockReading reading(int64_t remaining, int64_t increment, int moves_to_go, int64_t overhead) {
     ClockReading clock;
