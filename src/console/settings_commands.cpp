@@ -268,7 +268,6 @@ int set_hash_table_command(std::FILE* stream) {
         return 1;
     }
     resize_hash_table(kb);
-    search_engines.resize_full_table(kb);
     return 1;
 }
 
@@ -298,9 +297,9 @@ int searchmode_command(std::FILE* stream) {
         *c = (*c >= 'A' && *c <= 'Z') ? static_cast<char>(*c - 'A' + 'a') : *c;
     }
     if (std::strcmp(argument, "full") == 0) {
-        flags.full_search = 1;
+        select_search(SearchKind::FULL);
     } else if (std::strcmp(argument, "designed") == 0) {
-        flags.full_search = 0;
+        select_search(SearchKind::DESIGNED);
     } else {
         return 0;
     }

@@ -11,6 +11,6 @@ void reset_process_state() {
     reset_search_input();
     reset_uci_settings();
     game.settings = startup_settings();
-    allocate_hash_table(hash_table, DEFAULT_HASH_ENTRIES);
+    search_engines.reset();
     new_game();
 }

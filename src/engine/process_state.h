@@ -2,6 +2,7 @@
 // a reset of its own; this calls all of them in their fixed order:
 //   key_table                       board/keys.h           constant after start-up
 //   search_state, hash_table        search/                the designed search
+//   search_engines                  search/engine_search.h both searches and the table budget
 //   book_state                      book/book_state.h      the book and its file name
 //   game, flags, random_generator   game/game.h            the session
 //   search_input                    game/search_input.h    the protocol input of searches
@@ -14,6 +15,7 @@
 #include "core/names.h"
 #include "game/game.h"
 #include "game/search_input.h"
+#include "search/engine_search.h"
 #include "search/hash_table.h"
 #include "search/search_state.h"
 #include "uci/uci_options.h"

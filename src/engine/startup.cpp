@@ -10,6 +10,7 @@
 #include "engine/process_state.h"
 #include "game/display.h"
 #include "game/tables.h"
+#include "search/engine_search.h"
 #include "search/search_clock.h"
 #include "uci/uci_session.h"
 
@@ -54,18 +55,23 @@ void read_settings_file() {
     game.settings.use_book   = 1;
 }
 
-void load_books() {
+// The book, and the masters' moves in the designed search's table. A UCI start leaves the
+// table empty: the full search plays there, and the table is filled once the designed search
+// is selected.
+void load_books(StartMode mode) {
     std::fputs("Loading master's book...\n", stdout);
     if (game.settings.use_book) {
         load_book();
     } else {
         discard_book();
     }
-    reimport_masters_book();
+    if (mode == StartMode::CONSOLE) {
+        reimport_masters_book();
+    }
     std::fputs("loaded\n", stdout);
 }
 
-void start_up() {
+void start_up(StartMode mode) {
     // The key table comes from the generator's initial state, so that it is the same in
     // every run; only then is the generator seeded from the calendar.
     random_seed(random_generator, 1);
@@ -76,7 +82,7 @@ void start_up() {
     search_state.search_start_clock = processor_clock();
     game.settings                   = startup_settings();
     reset_session_flags();
-    allocate_hash_table(hash_table, DEFAULT_HASH_ENTRIES);
+    search_engines.reset();
     empty_file(COMMAND_LOG_NAME);
     empty_file(SEARCH_LOG_NAME);
     game.settings.emotion = 3;
@@ -85,7 +91,7 @@ void start_up() {
     print_banner();
     read_settings_file();
     flags.startup_complete = 1;
-    load_books();
+    load_books(mode);
     show_board();
 }
 
@@ -93,10 +99,10 @@ void start_up() {
 
 int run_engine(const LineSource& input, StartMode mode) {
     if (mode == StartMode::UCI) {
-        run_silently(start_up);  // a UCI start prints nothing before "uci"
+        run_silently([] { start_up(StartMode::UCI); });  // nothing is printed before "uci"
         flags.protocol = ProtocolMode::UCI;
     } else {
-        start_up();
+        start_up(StartMode::CONSOLE);
     }
     if (!flags.quit_requested && mode == StartMode::CONSOLE) {
         // "uci" ends the console's loop: the rest of the input is UCI.

@@ -17,7 +17,11 @@ SearchEngines search_engines;
 
 namespace {
 
-constexpr int FULL_TABLE_MB   = 16;
+constexpr int FULL_TABLE_MB             = 16;  // the full search's default table
+constexpr int FULL_MINIMUM_MB           = 1;
+constexpr int FULL_LARGEST_MB           = 4096;
+constexpr uint64_t BYTES_PER_MB         = uint64_t{1} << 20;
+constexpr uint64_t DESIGNED_START_BYTES = uint64_t{DEFAULT_HASH_ENTRIES} * sizeof(Move);
 constexpr int32_t MAX_CP      = 10000;  // keeps every converted score below the mate window
 constexpr int HASHFULL_SAMPLE = 1000;
 
@@ -88,7 +92,9 @@ SearchResult result_of(const FullSearchResult& found, const ThinkTime& time, int
 
 }  // namespace
 
-SearchEngines::SearchEngines() : full_(std::make_unique<FullSearch>(FULL_TABLE_MB)) {}
+SearchEngines::SearchEngines()
+    : full_(std::make_unique<FullSearch>(FULL_MINIMUM_MB)), table_bytes_(DESIGNED_START_BYTES),
+      full_mb_(FULL_MINIMUM_MB) {}
 
 SearchEngines::~SearchEngines() = default;
 
@@ -144,17 +150,74 @@ FullSearch& SearchEngines::full() {
     return *full_;
 }
 
-void SearchEngines::resize_full_table(int64_t kilobytes) {
-    const int64_t megabytes = std::clamp<int64_t>(kilobytes / 1024, 1, 4096);
-    full_->resize_mb(static_cast<int>(megabytes));
+bool SearchEngines::size_designed(uint64_t bytes, bool keep_same_size) {
+    const uint64_t entries = std::min<uint64_t>(bytes / sizeof(Move), UINT32_MAX);
+    if (keep_same_size && hash_table.entry_count == entries &&
+        (entries == 0 || hash_table.entries != nullptr)) {
+        return true;  // the table stays as it is, with what it holds
+    }
+    release_hash_table(hash_table);
+    return allocate_hash_table(hash_table, static_cast<uint32_t>(entries)) == 0;
 }
 
-void SearchEngines::clear_full_table() {
+bool SearchEngines::size_full(uint64_t bytes) {
+    const auto megabytes = static_cast<int>(
+        std::clamp<uint64_t>(bytes / BYTES_PER_MB, FULL_MINIMUM_MB, FULL_LARGEST_MB));
+    full_mb_ = full_->resize_mb(megabytes);
+    return full_mb_ == megabytes;
+}
+
+uint64_t SearchEngines::allocated_bytes(SearchKind kind) const {
+    if (kind == SearchKind::FULL) {
+        return static_cast<uint64_t>(full_mb_) * BYTES_PER_MB;
+    }
+    return hash_table.entries == nullptr ? 0 : uint64_t{hash_table.entry_count} * sizeof(Move);
+}
+
+bool SearchEngines::select(SearchKind kind) {
+    in_use_ = kind;
+    // The table going out of use shrinks first, so that both are never large at once.
+    if (kind == SearchKind::FULL) {
+        size_designed(DESIGNED_START_BYTES, true);
+    } else {
+        size_full(FULL_MINIMUM_MB * BYTES_PER_MB);
+    }
+    const bool sized =
+        kind == SearchKind::FULL ? size_full(table_bytes_) : size_designed(table_bytes_, true);
+    if (sized) {
+        return true;
+    }
+    set_default_table();
+    return false;
+}
+
+bool SearchEngines::set_table_bytes(uint64_t bytes) {
+    table_bytes_ = bytes;
+    return in_use_ == SearchKind::FULL ? size_full(bytes) : size_designed(bytes, false);
+}
+
+void SearchEngines::set_default_table() {
+    if (in_use_ == SearchKind::FULL) {
+        full_mb_     = full_->resize_mb(FULL_TABLE_MB);
+        table_bytes_ = static_cast<uint64_t>(full_mb_) * BYTES_PER_MB;
+        return;
+    }
+    table_bytes_ = DESIGNED_START_BYTES;
+    release_hash_table(hash_table);
+    allocate_hash_table(hash_table, DEFAULT_HASH_ENTRIES);
+}
+
+void SearchEngines::clear_tables() {
+    allocate_hash_table(hash_table, hash_table.entry_count);
     full_->clear();
 }
 
 void SearchEngines::reset() {
-    full_->resize_mb(FULL_TABLE_MB);
+    in_use_      = SearchKind::DESIGNED;
+    table_bytes_ = DESIGNED_START_BYTES;
+    release_hash_table(hash_table);
+    allocate_hash_table(hash_table, DEFAULT_HASH_ENTRIES);
+    full_mb_ = full_->resize_mb(FULL_MINIMUM_MB);
     full_->clear();
 }
 

@@ -51,15 +51,36 @@ class SearchEngines {
     // The full search (its table, its weights for the tuning tools).
     FullSearch& full();
 
-    // Resizes the full search's table to `kilobytes` (at least one megabyte).
-    void resize_full_table(int64_t kilobytes);
-    // Empties the full search's table and its move-ordering history.
-    void clear_full_table();
-    // Start-up state: the full search's table at its start-up size, empty.
+    // The table budget: the search in use gets all of it, the other its minimum (the designed
+    // search the start-up table, the full search one megabyte) until it is selected.
+    // Makes `kind` the search in use and sizes both tables for it. False when the table of
+    // `kind` could not get the budget and fell back to its default size (the budget then).
+    bool select(SearchKind kind);
+    SearchKind in_use() const { return in_use_; }
+    // Sets the budget to `bytes` and sizes the table in use. False when that table cannot be
+    // allocated: it then has its default size, and the budget is that size. Never throws.
+    bool set_table_bytes(uint64_t bytes);
+    // The table of the search in use at its default size (the designed search's start-up table,
+    // the full search's 16 MB or the largest part of it that can be had).
+    void set_default_table();
+    uint64_t table_bytes() const { return table_bytes_; }
+    // The bytes the table of `kind` holds now.
+    uint64_t allocated_bytes(SearchKind kind) const;
+
+    // Empties both tables (and the full search's move-ordering history).
+    void clear_tables();
+    // Start-up state: the designed search in use with its start-up table, the full search's
+    // table at its minimum, empty.
     void reset();
 
   private:
+    bool size_designed(uint64_t bytes, bool keep_same_size);
+    bool size_full(uint64_t bytes);
+
     std::unique_ptr<FullSearch> full_;
+    SearchKind in_use_    = SearchKind::DESIGNED;
+    uint64_t table_bytes_ = 0;
+    int full_mb_          = 0;  // the full search's table, as it was last sized
 };
 
 extern SearchEngines search_engines;

@@ -24,27 +24,26 @@ void reset_uci_settings() {
 namespace {
 
 constexpr int64_t BYTES_PER_MB = int64_t{1} << 20;
-constexpr int64_t ENTRY_BYTES  = sizeof(Move);
+// The table a UCI session has until the front end sets "Hash".
+constexpr int64_t DEFAULT_UCI_HASH_MB = 16;
 
 constexpr std::array<const char*, 4> STYLE_NAMES{"calm", "normal", "aggressive", "mixed"};
 constexpr const char* RANDOM_STYLE = "random";
 
-// The table's size in whole megabytes, rounded up (the start-up table is not a whole number).
+// The table budget in whole megabytes, rounded up (the start-up table is not a whole number).
 int64_t hash_megabytes() {
-    const int64_t bytes = int64_t{hash_table.entry_count} * ENTRY_BYTES;
+    const auto bytes = static_cast<int64_t>(search_engines.table_bytes());
     return std::max<int64_t>(1, (bytes + BYTES_PER_MB - 1) / BYTES_PER_MB);
 }
 
-// A new table of `megabytes` (the default one when that cannot be had), seeded from the
-// book again as every new table is.
+// Tables of `megabytes` (the default ones when that cannot be had); the designed search's,
+// when it is in use, seeded from the book again as every new table of it is.
 void resize_table(int64_t megabytes, const UciWriter& write) {
-    const auto entries = static_cast<uint32_t>(megabytes * BYTES_PER_MB / ENTRY_BYTES);
     run_with_output_as_info(
-        [entries] {
-            release_hash_table(hash_table);
-            if (allocate_hash_table(hash_table, entries) != 0) {
+        [megabytes] {
+            if (!search_engines.set_table_bytes(static_cast<uint64_t>(megabytes * BYTES_PER_MB))) {
                 std::fputs("not enough memory: the default table is used\n", stdout);
-                allocate_hash_table(hash_table, DEFAULT_HASH_ENTRIES);
+                search_engines.set_default_table();
             }
             reimport_masters_book();
         },
@@ -121,7 +120,6 @@ bool apply_valued_option(const UciOption& option, const UciWriter& write) {
             return false;
         }
         resize_table(number, write);
-        search_engines.resize_full_table(number * 1024);
     } else if (same_option_name(name, "OwnBook")) {
         if (!read_check(option, flag)) {
             return false;
@@ -142,8 +140,13 @@ bool apply_valued_option(const UciOption& option, const UciWriter& write) {
         }
         uci_settings.move_overhead_ms = number;
     } else if (same_option_name(name, "Search")) {
-        flags.full_search = same_option_name(option.value, "full") ? 1 : 0;
-        return flags.full_search || same_option_name(option.value, "designed");
+        const bool full = same_option_name(option.value, "full");
+        if (!full && !same_option_name(option.value, "designed")) {
+            return false;
+        }
+        if (!select_search(full ? SearchKind::FULL : SearchKind::DESIGNED)) {
+            write("info string not enough memory: the default table is used");
+        }
     } else if (same_option_name(name, "UCI_AnalyseMode")) {
         if (!read_check(option, flag)) {
             return false;
@@ -158,8 +161,10 @@ bool apply_valued_option(const UciOption& option, const UciWriter& write) {
 }  // namespace
 
 void settle_hash_size() {
-    const int64_t megabytes = hash_megabytes();
-    if (hash_table.entry_count != static_cast<uint32_t>(megabytes * BYTES_PER_MB / ENTRY_BYTES)) {
+    const uint64_t start_up = uint64_t{DEFAULT_HASH_ENTRIES} * sizeof(Move);
+    const int64_t megabytes =
+        search_engines.table_bytes() == start_up ? DEFAULT_UCI_HASH_MB : hash_megabytes();
+    if (search_engines.table_bytes() != static_cast<uint64_t>(megabytes * BYTES_PER_MB)) {
         resize_table(megabytes, [](std::string_view) {});
     }
 }
@@ -190,8 +195,8 @@ void write_uci_options(const UciWriter& write) {
 
 void apply_uci_option(const UciOption& option, const UciWriter& write) {
     if (same_option_name(option.name, "Clear Hash")) {
-        resize_table(hash_megabytes(), write);
-        search_engines.clear_full_table();
+        search_engines.clear_tables();
+        run_with_output_as_info(reimport_masters_book, write);
         return;
     }
     if (!apply_valued_option(option, write)) {

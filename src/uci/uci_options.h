@@ -31,8 +31,8 @@ void reset_uci_settings();
 // Writes one protocol line (the session's output channel when there is one).
 using UciWriter = std::function<void(std::string_view)>;
 
-// Makes the table a whole number of megabytes (rounded up), so that the Hash option's default
-// is the size in force; the start-up table is three quarters of one. Prints nothing.
+// Makes the table budget a whole number of megabytes (rounded up), so that the Hash option's
+// default is the size in force; the start-up table becomes 16 MB. Prints nothing.
 void settle_hash_size();
 
 // The "option name ..." lines, in the order a GUI lists them.

@@ -11,6 +11,7 @@
 #include "game/input_reader.h"
 #include "game/search_input.h"
 #include "game/setup.h"
+#include "game/tables.h"
 #include "uci/uci_options.h"
 #include "uci/uci_output.h"
 #include "uci/uci_search.h"
@@ -73,8 +74,8 @@ int uci_command(std::FILE* stream) {
 }
 
 void enter_uci_mode() {
-    flags.protocol    = ProtocolMode::UCI;
-    flags.full_search = 1;  // a UCI engine plays at full strength unless limited
+    flags.protocol = ProtocolMode::UCI;
+    select_search(SearchKind::FULL);  // a UCI engine plays at full strength unless limited
     settle_hash_size();
     write_handshake();
 }

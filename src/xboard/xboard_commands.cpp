@@ -8,7 +8,7 @@
 #include "game/game.h"
 #include "game/input_reader.h"
 #include "game/tables.h"
-#include "search/hash_table.h"
+#include "search/engine_search.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -112,7 +112,7 @@ int memory_command(std::FILE* stream) {
     // Front ends send the size before every game; a table of that size stays as it is.
     const int32_t kb       = memory_kilobytes(megabytes);
     const uint32_t entries = static_cast<uint32_t>(uint64_t{static_cast<uint32_t>(kb)} * 1024 / 12);
-    if (entries == hash_table.entry_count) {
+    if (uint64_t{entries} * 12 == search_engines.table_bytes()) {
         return 1;
     }
     resize_hash_table(kb);

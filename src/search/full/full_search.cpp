@@ -80,8 +80,8 @@ uint64_t FullSearch::key_of(const Position& pos) {
     return full::position_key_of(pos);
 }
 
-void FullSearch::resize_mb(int megabytes) {
-    table_.resize_mb(megabytes);
+int FullSearch::resize_mb(int megabytes) {
+    return table_.resize_mb(megabytes);
 }
 
 void FullSearch::clear() {

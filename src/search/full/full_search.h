@@ -61,7 +61,9 @@ class FullSearch {
                             const std::function<void(const FullIteration&)>& on_iteration);
 
     static uint64_t key_of(const Position& pos);
-    void resize_mb(int megabytes);
+    // Resizes the table; returns the megabytes it got (a smaller power of two when the
+    // memory for `megabytes` cannot be had).
+    int resize_mb(int megabytes);
     void clear();
     // Per mille of the table written during the latest search.
     int hashfull_permille() const { return table_.used_permille(); }
