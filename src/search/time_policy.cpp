@@ -121,9 +121,9 @@ ThinkTime uci_time(const UciClock& clock) {
     const auto centis = static_cast<int32_t>(std::clamp<int64_t>(allotment, 0, INT32_MAX / 8));
     ThinkTime time    = timed_think(centis, 4 * centis, 0);
     time.soft_ms      = std::max<int64_t>(int64_t{centis} * 10 / 8, 1);
-    // An iteration that runs on is cut well before the watchdog: matches at 40 moves a
-    // minute lost on time when iterations ran to it.
-    time.hard_ms = std::max<int64_t>(int64_t{centis} * 10 * 200 / (8 * FULL_SOFT_SHARE_PERCENT), 1);
+    // An iteration that runs on is cut at twice the allotment's share, well before the
+    // watchdog: matches at 40 moves a minute lost on time when iterations ran to it.
+    time.hard_ms     = time.soft_ms * 2 * 100 / FULL_SOFT_SHARE_PERCENT;
     time.watchdog_ms = watchdog_ms;
     return time;
 }

@@ -49,55 +49,38 @@ TEST(ThinkTime, EveryClockGivesTheLimitsOfBothSearches) {
     ThinkClock infinite              = clock_of(ClockKind::UCI, THINK_MOVE);
     infinite.uci.until_stopped       = true;
     constexpr int32_t ENDLESS        = INT32_MAX / 64;
-    const Case cases[]               = {
-                      // The level modes: material 32 on each side makes the divisor 40.
-        {"level time",
-                       clock_of(ClockKind::LEVEL, THINK_MOVE),
-                       two_minutes,
-                       {true, 300, 1200, 1650, 9000, -1}},
-        {"level 40 moves, 10 made",
-                       clock_of(ClockKind::LEVEL, THINK_MOVE),
-                       level(LEVEL_TIME, 6000, 40, 1, 10),
-                       {true, 176, 704, 968, 5280, -1}},
-        {"level time and depth",
-                       clock_of(ClockKind::LEVEL, THINK_MOVE),
-                       level(LEVEL_TIME_AND_DEPTH, 12000, 0, 0, 0),
-                       {true, 300, 1200, 1650, 9000, -1}},
-        {"level depth",
-                       clock_of(ClockKind::LEVEL, THINK_MOVE),
-                       level(LEVEL_DEPTH, 12000, 0, 0, 0),
-                       {}},
-        {"level nodes",
-                       clock_of(ClockKind::LEVEL, THINK_MOVE),
-                       level(LEVEL_NODES, 12000, 0, 0, 0),
-                       {}},
-        {"hint",
-                       clock_of(ClockKind::LEVEL, THINK_HINT),
-                       level(LEVEL_DEPTH, 12000, 0, 0, 0),
-                       {true, 100, 400, 550, 3000, -1}},
+    const EngineSettings depth       = level(LEVEL_DEPTH, 12000, 0, 0, 0);
+    const EngineSettings nodes       = level(LEVEL_NODES, 12000, 0, 0, 0);
+    const ThinkClock move            = clock_of(ClockKind::LEVEL, THINK_MOVE);
+    const int64_t endless_soft       = int64_t{ENDLESS} * 10 / 8;
+    // clang-format off
+    const Case cases[] = {
+        // The level modes: material 32 on the weaker side makes the divisor 40.
+        {"level time", move, two_minutes, {true, 300, 1200, 1650, 9000, -1}},
+        {"level 40 moves, 10 made", move, level(LEVEL_TIME, 6000, 40, 1, 10),
+         {true, 176, 704, 968, 5280, -1}},
+        {"level time and depth", move, level(LEVEL_TIME_AND_DEPTH, 12000, 0, 0, 0),
+         {true, 300, 1200, 1650, 9000, -1}},
+        {"level depth", move, depth, {}},
+        {"level nodes", move, nodes, {}},
+        {"hint", clock_of(ClockKind::LEVEL, THINK_HINT), depth, {true, 100, 400, 550, 3000, -1}},
         {"xhint", clock_of(ClockKind::LEVEL, THINK_XHINT), two_minutes, {}},
         // XBoard: "st 5" less the pipe's share; no "time" sent: the level; "time 6000".
         {"xboard st", st, two_minutes, {true, 495, 495, 2722, 4950, -1}},
-        {"xboard no clock",
-                       clock_of(ClockKind::XBOARD, THINK_MOVE),
-                       two_minutes,
-                       {true, 300, 1200, 1650, 9000, -1}},
+        {"xboard no clock", clock_of(ClockKind::XBOARD, THINK_MOVE), two_minutes,
+         {true, 300, 1200, 1650, 9000, -1}},
         {"xboard clock", xboard_clock, two_minutes, {true, 150, 600, 825, 3000, -1}},
-        {"xboard clock, depth level", xboard_clock, level(LEVEL_DEPTH, 12000, 0, 0, 0), {}},
+        {"xboard clock, depth level", xboard_clock, depth, {}},
         // UCI: the deepening ends at T (allotment 8 T), the watchdog at the hard limit.
         {"uci movetime", movetime, two_minutes, {true, 776, 3104, 970, 3527, 970}},
         {"uci clock", uci_clock, two_minutes, {true, 788, 3152, 985, 3581, 3940}},
-        {"uci infinite",
-                       infinite,
-                       two_minutes,
-                       {true, ENDLESS, 4 * ENDLESS, int64_t{ENDLESS} * 10 / 8, int64_t{ENDLESS} * 2000 / 440,
-                        -1}},
-        {"uci nodes", uci_clock, level(LEVEL_NODES, 12000, 0, 0, 0), {}},
-        {"analysis",
-                       clock_of(ClockKind::ENDLESS, THINK_MOVE),
-                       two_minutes,
-                       {true, INT32_MAX, -1, 0, 0, -1}},
+        {"uci infinite", infinite, two_minutes,
+         {true, ENDLESS, 4 * ENDLESS, endless_soft, endless_soft * 200 / 55, -1}},
+        {"uci nodes", uci_clock, nodes, {}},
+        {"analysis", clock_of(ClockKind::ENDLESS, THINK_MOVE), two_minutes,
+         {true, INT32_MAX, -1, 0, 0, -1}},
     };
+    // clang-format on
     Position pos{};
     pos.white_material = 32;
     pos.black_material = 40;
