@@ -161,8 +161,11 @@ bool SearchEngines::size_designed(uint64_t bytes, bool keep_same_size) {
 }
 
 bool SearchEngines::size_full(uint64_t bytes) {
-    const auto megabytes = static_cast<int>(
-        std::clamp<uint64_t>(bytes / BYTES_PER_MB, FULL_MINIMUM_MB, FULL_LARGEST_MB));
+    // To the nearest megabyte: "sethashtable" and "memory" sizes are whole 12-byte entries,
+    // a few bytes short of the megabytes they name.
+    const uint64_t nearest = (bytes + BYTES_PER_MB / 2) / BYTES_PER_MB;
+    const auto megabytes =
+        static_cast<int>(std::clamp<uint64_t>(nearest, FULL_MINIMUM_MB, FULL_LARGEST_MB));
     full_mb_ = full_->resize_mb(megabytes);
     return full_mb_ == megabytes;
 }

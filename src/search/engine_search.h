@@ -64,7 +64,8 @@ class SearchEngines {
     // the full search's 16 MB or the largest part of it that can be had).
     void set_default_table();
     uint64_t table_bytes() const { return table_bytes_; }
-    // The bytes the table of `kind` holds now.
+    // The bytes the table of `kind` was last given (the full search's table uses the largest
+    // power of two of slots within them).
     uint64_t allocated_bytes(SearchKind kind) const;
 
     // Empties both tables (and the full search's move-ordering history).
