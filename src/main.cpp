@@ -3,14 +3,17 @@
 //
 //   quodrel              the console (switch with "xboard" or "uci")
 //   quodrel --uci        UCI from the first line, nothing printed before "uci"
-//   quodrel bench [D]    the search bench at depth D (default 5), then exit
+//   quodrel bench [D]    the designed search's bench at depth D (default 5), then the full
+//                        search's; the last line is the full search's "N nodes N nps"
 #include "bench/full_bench.h"
 #include "bench/search_bench.h"
+#include "engine/startup.h"
+#include "game/search_input.h"
 #include "protocol/input_queue.h"
 #include "search/search_state.h"
-#include "session/search_input.h"
-#include "session/startup.h"
 
+#include <chrono>
+#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -33,10 +36,18 @@ int run_bench_command(int argc, char** argv) {
     if (!read_bench_positions(builtin_bench_positions(), positions)) {
         return 2;
     }
-    // The full search's signature first, at its own depth: the output still ends with the
-    // designed search's totals, which bench readers take.
-    run_full_search_bench(DEFAULT_FULL_BENCH_DEPTH, false, stdout);
-    return run_search_bench(positions, depth, stdout) < 0 ? 2 : 0;
+    // The designed search's totals first, then the full search's signature at its own depth:
+    // the last line is the "N nodes N nps" of the full search, the one UCI mode plays, which
+    // bench readers take.
+    if (run_search_bench(positions, depth, stdout) < 0) {
+        return 2;
+    }
+    const auto start    = std::chrono::steady_clock::now();
+    const int64_t nodes = run_full_search_bench(DEFAULT_FULL_BENCH_DEPTH, false, stdout);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%" PRId64 " nodes %.0f nps\n", nodes, seconds > 0 ? nodes / seconds : 0.0);
+    return 0;
 }
 
 int run_protocol_engine(StartMode mode) {

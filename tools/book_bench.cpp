@@ -11,7 +11,7 @@
 #include "book/book_file.h"
 #include "book/book_import.h"
 #include "book/book_types.h"
-#include "process_state.h"
+#include "engine/process_state.h"
 
 #include <algorithm>
 #include <chrono>

@@ -7,7 +7,7 @@
 #include "board/perft.h"
 #include "board/position.h"
 #include "board/setup.h"
-#include "process_state.h"
+#include "engine/process_state.h"
 
 #include <chrono>
 #include <cstdint>

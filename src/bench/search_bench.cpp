@@ -2,17 +2,16 @@
 // steers the search put into a fixed state first, and the figures that testing frameworks read.
 #include "bench/search_bench.h"
 
-#include "process_state.h"
-#include "session/command_interpreter.h"
+#include "core/silent_output.h"
+#include "engine/command_interpreter.h"
+#include "engine/process_state.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cinttypes>
-#include <fcntl.h>
 #include <filesystem>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 
 namespace {
 
@@ -21,23 +20,7 @@ constexpr uint32_t BENCH_SEED = 1;
 // Runs one command line through the interpreter with standard output discarded, so that
 // only the bench's own lines are printed.
 void run_quietly(const std::string& line) {
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    const int null  = open("/dev/null", O_WRONLY);
-    if (saved >= 0 && null >= 0) {
-        dup2(null, STDOUT_FILENO);
-    }
-    interpret_line(line, false);
-    std::fflush(stdout);
-    if (saved >= 0 && null >= 0) {
-        dup2(saved, STDOUT_FILENO);
-    }
-    if (null >= 0) {
-        close(null);
-    }
-    if (saved >= 0) {
-        close(saved);
-    }
+    run_silently([&line] { interpret_line(line, false); });
 }
 
 // Sets the position up and searches it as the engine does for "xhint". False when the set-up

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+KeyTable key_table;
+
 void fill_key_table(KeyTable& table, RandomGenerator& rng) {
     for (int colour = 0; colour < 2; ++colour) {
         for (int type = 0; type < 8; ++type) {

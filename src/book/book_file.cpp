@@ -49,26 +49,23 @@ bool is_blank(char c) {
 
 }  // namespace
 
-namespace {
-
-std::string book_path = BOOK_FILE_NAME;
-
-}  // namespace
-
 const std::string& book_file_path() {
-    return book_path;
+    if (book_state.file_path.empty()) {
+        book_state.file_path = BOOK_FILE_NAME;
+    }
+    return book_state.file_path;
 }
 
 void set_book_file_path(const std::string& path) {
-    book_path = path.empty() ? std::string(BOOK_FILE_NAME) : path;
+    book_state.file_path = path.empty() ? std::string(BOOK_FILE_NAME) : path;
 }
 
 std::FILE* open_book_file() {
     std::error_code error;
-    if (!std::filesystem::is_regular_file(book_path, error)) {
+    if (!std::filesystem::is_regular_file(book_file_path(), error)) {
         return nullptr;
     }
-    return std::fopen(book_path.c_str(), "rb");
+    return std::fopen(book_file_path().c_str(), "rb");
 }
 
 bool read_book_file(std::vector<char>& bytes, bool& complete) {
@@ -79,7 +76,7 @@ bool read_book_file(std::vector<char>& bytes, bool& complete) {
         return false;
     }
     std::error_code error;
-    const auto size = std::filesystem::file_size(book_path, error);
+    const auto size = std::filesystem::file_size(book_file_path(), error);
     // One read of the whole file, one byte more to notice a file that has grown since.
     std::size_t used   = 0;
     std::size_t wanted = error ? std::size_t{1} << 20 : static_cast<std::size_t>(size) + 1;
@@ -212,7 +209,7 @@ std::string write_temporary_copy(const std::filesystem::path& target, const Book
 void replace_book_file(const BookLines& book) {
     namespace fs = std::filesystem;
     std::error_code error;
-    fs::path target = book_path;
+    fs::path target = book_file_path();
     if (fs::is_symlink(target, error)) {
         // Replace the file the link points to, not the link.
         const fs::path resolved = fs::canonical(target, error);

@@ -2,6 +2,7 @@
 #include "book/book_lookup.h"
 
 #include "book/book_state.h"
+#include "core/names.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -80,4 +81,18 @@ void resync_book_ranges(const GameMoveText& text) {
 void mark_book_ranges_stale() {
     book_state.ranges[0].synced_length = -1;
     book_state.ranges[1].synced_length = -1;
+}
+
+BookState book_state;
+
+void reset_book_state() {
+    for (int side = 0; side < 2; ++side) {
+        book_state.tables[side] = BookTable{};
+        book_state.ranges[side] = BookRange{0, -1, 0};
+    }
+    book_state.out_of_book = 0;
+    book_state.stale       = 0;
+    book_state.forced      = 0;
+    book_state.loaded      = 0;
+    book_state.file_path   = BOOK_FILE_NAME;
 }

@@ -6,17 +6,19 @@
 #include "book/book_types.h"
 
 #include <cstdint>
+#include <string>
 
 struct BookState {
-    BookTable tables[2];  // games by colour of their last move: 0 white, 1 black
-    BookRange ranges[2];  // matching games per colour
-    int32_t out_of_book;  // the book is not consulted in this game (0 or 1)
-    int32_t stale;        // the ranges may lag behind the move text
-    int32_t forced;       // "force" entered and no "go" since
-    int32_t loaded;       // the tables have been built
+    BookTable tables[2];    // games by colour of their last move: 0 white, 1 black
+    BookRange ranges[2];    // matching games per colour
+    int32_t out_of_book;    // the book is not consulted in this game (0 or 1)
+    int32_t stale;          // the ranges may lag behind the move text
+    int32_t forced;         // "force" entered and no "go" since
+    int32_t loaded;         // the tables have been built
+    std::string file_path;  // the book file ("Book File"); the default name when reset
 };
 
 extern BookState book_state;
 
-// Empty tables, empty ranges, every flag 0.
+// Empty tables, empty ranges, every flag 0, the default file name.
 void reset_book_state();

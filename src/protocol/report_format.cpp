@@ -2,10 +2,7 @@
 // distances, and the UCI and XBoard line formats.
 #include "protocol/report_format.h"
 
-#include "search/evaluation.h"
-
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -18,30 +15,6 @@ std::string joined_pv(const std::vector<std::string>& pv) {
 }
 
 }  // namespace
-
-int32_t centipawns_from_score(int32_t score) {
-    const int64_t scaled = static_cast<int64_t>(score) * 100;
-    const int64_t half   = SCORE_UNITS_PER_PAWN / 2;
-    const int64_t cp     = scaled >= 0 ? (scaled + half) / SCORE_UNITS_PER_PAWN
-                                       : -((-scaled + half) / SCORE_UNITS_PER_PAWN);
-    return static_cast<int32_t>(cp);
-}
-
-int mate_moves_from_score(int32_t score) {
-    const int64_t magnitude = std::llabs(static_cast<int64_t>(score));
-    if (magnitude < MATE_SCORE - MATE_SCORE_WINDOW || magnitude > MATE_SCORE) {
-        return 0;
-    }
-    // The mated side is to move at ply p; p - 1 plies lie between the root and the mate.
-    const int64_t ply   = MATE_SCORE - magnitude;
-    const int64_t moves = std::max<int64_t>(1, ply / 2);
-    return static_cast<int>(score > 0 ? moves : -moves);
-}
-
-void set_report_score(SearchReport& report, int32_t score) {
-    report.score_cp   = centipawns_from_score(score);
-    report.mate_moves = mate_moves_from_score(score);
-}
 
 // Lines are built by appending piece by piece (which also keeps GCC 12's -Wrestrict quiet
 // about temporaries of operator+).

@@ -2,14 +2,12 @@
 // thinking line; with the conversion of the search's scores to centipawns and mate distances.
 #pragma once
 
+#include "search/search_result.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// One pawn in the search's score units.
-constexpr int64_t SCORE_UNITS_PER_PAWN = 16777216;
-// Scores this close to the mate score are mates; far beyond the deepest search.
-constexpr int32_t MATE_SCORE_WINDOW = 1000;
 // XBoard shows 100000 + N as a mate in N moves (and -100000 - N as mated in N).
 constexpr int32_t XBOARD_MATE_BASE = 100000;
 
@@ -23,18 +21,6 @@ struct SearchReport {
     int hashfull       = 0;       // permille of the table in use
     std::vector<std::string> pv;  // moves in coordinate notation
 };
-
-// Centipawns of a search score (rounded to the nearest). Mate scores give large values;
-// use mate_moves_from_score to tell them apart.
-int32_t centipawns_from_score(int32_t score);
-
-// Moves to mate of a search score: a score of MATE_SCORE - p (the mated side to move at ply
-// p, the root being ply 1) mates in p / 2 moves, and its negation is mated as many moves
-// away (never fewer than 1); 0 for every score outside the mate window.
-int mate_moves_from_score(int32_t score);
-
-// Fills score_cp and mate_moves of `report` from a search score.
-void set_report_score(SearchReport& report, int32_t score);
 
 // "info depth D seldepth S score cp X|mate N nodes N nps N time T hashfull H pv m1 m2 ...";
 // nps from a time of at least 1 ms; hashfull clamped to 0..1000; no "pv" for an empty line.

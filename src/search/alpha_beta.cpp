@@ -84,10 +84,6 @@ void note_completed_root_move(const Move& move, int32_t score) {
     search_state.root_move_known = true;
 }
 
-bool budget_fired() {
-    return search_state.time_up == 1 || search_state.node_limit_hit == 1;
-}
-
 // Whether the king of the side not to move stands on the square its fields name, as it
 // always does in play; only then does the generator see the capture the attack test sees.
 bool opponent_king_in_place(const Position& pos) {

@@ -7,6 +7,8 @@
 #include <new>
 #include <utility>
 
+HashTable hash_table;
+
 int allocate_hash_table(HashTable& table, uint32_t entry_count) {
     release_hash_table(table);
     if (entry_count == 0) {

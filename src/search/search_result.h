@@ -14,6 +14,8 @@ struct IterationInfo {
     int seldepth;          // longest line searched, in plies from the root
     int32_t score;         // the engine's own units, for the side to move
     int mate_plies;        // 0 no mate; n > 0 the side to move mates in n plies; -n it is mated
+    int32_t score_cp;      // the score in centipawns, for the front ends
+    int mate_moves;        // +N mates in N moves, -N is mated in N moves, 0 no mate seen
     int64_t nodes;         // nodes of this iteration
     int32_t elapsed;       // centiseconds since the search started
     int32_t time_left;     // the allotment less `elapsed` in a timed search, else 0
@@ -22,6 +24,11 @@ struct IterationInfo {
     std::vector<Move> pv;  // the principal variation, as far as it stays legal; at least the
                            // root move when the iteration has one
 };
+
+// One pawn in the search's score units.
+constexpr int64_t SCORE_UNITS_PER_PAWN = 16777216;
+// Scores this close to the mate score are mates; far beyond the deepest search.
+constexpr int32_t MATE_SCORE_WINDOW = 1000;
 
 // Called after every iteration; an empty function is never called.
 using IterationListener = std::function<void(const IterationInfo&)>;
@@ -44,3 +51,12 @@ struct SearchResult {
 // Mate distance of a search score: n > 0 when the side to move mates in n plies, -n when
 // it is mated in n plies, 0 for any other score.
 int mate_plies_of(int32_t score);
+
+// Centipawns of a search score (rounded to the nearest). Mate scores give large values;
+// use mate_moves_from_score to tell them apart.
+int32_t centipawns_from_score(int32_t score);
+
+// Moves to mate of a search score: a score of MATE_SCORE - p (the mated side to move at ply
+// p, the root being ply 1) mates in p / 2 moves, and its negation is mated as many moves
+// away (never fewer than 1); 0 for every score outside the mate window.
+int mate_moves_from_score(int32_t score);

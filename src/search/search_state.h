@@ -59,3 +59,8 @@ extern SearchState search_state;
 // Puts the search state into its start-up values (ordering moves zeroed, budgets disarmed,
 // time scale 100, the configuration of the start-up settings).
 void reset_search_state();
+
+// Whether the clock or the node budget has fired in the current search.
+inline bool budget_fired() {
+    return search_state.time_up == 1 || search_state.node_limit_hit == 1;
+}

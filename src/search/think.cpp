@@ -4,6 +4,7 @@
 
 #include "board/make_move.h"
 #include "board/move_generation.h"
+#include "core/int_range.h"
 #include "search/alpha_beta.h"
 #include "search/evaluation.h"
 #include "search/search_clock.h"
@@ -16,10 +17,6 @@ namespace {
 
 // A mate found within the iteration's depth d scores at least 2000000001 - d.
 constexpr int32_t MATE_THRESHOLD_BASE = 2000000001;
-
-int32_t clamp_to_int32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
-}
 
 // Depth of a search: never below 1, never above the deepest iteration there is.
 int bounded_depth(int64_t depth) {
@@ -48,10 +45,6 @@ void adopt_completed_moves() {
         best = std::max(best, done.moves[i].score);
     }
     adopt_moves(done, best);
-}
-
-bool budget_fired() {
-    return search_state.time_up == 1 || search_state.node_limit_hit == 1;
 }
 
 // Runs one iteration at `depth` and adopts its moves when it completed (or, cut short in the
@@ -122,8 +115,18 @@ void report(Driver& driver, int depth, int32_t elapsed, int32_t time_left) {
     if (!driver.listener) {
         return;
     }
-    IterationInfo info{depth,   r.seldepth, r.score,    r.mate_plies, r.nodes,
-                       elapsed, time_left,  r.time_cut, r.node_cut,   {}};
+    IterationInfo info{depth,
+                       r.seldepth,
+                       r.score,
+                       r.mate_plies,
+                       centipawns_from_score(r.score),
+                       mate_moves_from_score(r.score),
+                       r.nodes,
+                       elapsed,
+                       time_left,
+                       r.time_cut,
+                       r.node_cut,
+                       {}};
     if (r.has_move) {
         info.pv = principal_variation(driver.pos, r.candidates.moves[0], depth);
     }
@@ -163,14 +166,13 @@ void node_budget_deepening(Driver& driver, EngineSettings& settings) {
     settings.last_depth = depth;
 }
 
-void timed_deepening(Driver& driver, EngineSettings& settings, int mode, const TimeLimits* limits) {
+void timed_deepening(Driver& driver, EngineSettings& settings, int mode, const ThinkTime* time) {
     SearchState& s = search_state;
-    s.allotment    = compute_allotment(driver.pos, settings, mode);
-    s.time_budget  = clamp_to_int32(4 * static_cast<int64_t>(s.allotment));
-    if (limits != nullptr) {
-        s.allotment   = limits->allotment;
-        s.time_budget = limits->budget;
-    }
+    ThinkClock level;
+    level.mode                  = mode;
+    const ThinkTime level_limit = time == nullptr ? think_time(level, driver.pos, settings) : *time;
+    s.allotment                 = level_limit.allotment;
+    s.time_budget               = level_limit.budget;
     int64_t first = std::max<int64_t>(static_cast<int64_t>(settings.last_depth) - 2, 1);
     first         = std::min<int64_t>(first, settings.depth_limit);
     int depth     = bounded_depth(first);
@@ -217,57 +219,8 @@ void shift_ply_best_moves() {
 
 }  // namespace
 
-int mate_plies_of(int32_t score) {
-    constexpr int32_t MATE_BOUND = MATE_SCORE - MAX_PLY - 2;
-    if (score > MATE_BOUND && score < ILLEGAL_SCORE) {
-        return MATE_SCORE - score - 1;
-    }
-    if (score < -MATE_BOUND && score > -ILLEGAL_SCORE) {
-        return -(MATE_SCORE + score - 1);
-    }
-    return 0;
-}
-
-int32_t compute_allotment(const Position& pos, const EngineSettings& s, int mode) {
-    if (mode != THINK_MOVE) {
-        return 100;
-    }
-    const int64_t material  = std::min(pos.white_material, pos.black_material);
-    const int64_t divisor_m = material + 8;
-    const auto divide       = [](int64_t numerator, int64_t divisor) -> int64_t {
-        // A damaged settings line can make the divisor 0; such a think gets no time.
-        return divisor == 0 ? 0 : numerator / divisor;
-    };
-    int64_t result = 0;
-    if (s.control_period == 0) {
-        if (s.increment == 0) {
-            result = divide(static_cast<int64_t>(s.base_time) - s.time_used, divisor_m);
-        } else {
-            const int64_t remaining = static_cast<int64_t>(s.base_time) +
-                                      static_cast<int64_t>(s.increment) * s.engine_moves -
-                                      s.time_used;
-            result = std::min(divide(remaining, divisor_m) + s.increment, remaining / 4);
-        }
-    } else {
-        const int64_t remaining =
-            static_cast<int64_t>(s.base_time) * s.control_period - s.time_used;
-        const int64_t moves_left =
-            static_cast<int64_t>(s.moves_per_control) * s.control_period - s.engine_moves + 4;
-        result = divide(remaining, std::min(moves_left, divisor_m));
-    }
-    return clamp_to_int32(result);
-}
-
-void update_control_period(EngineSettings& settings) {
-    if (settings.control_period != 0 && settings.engine_moves > 0 &&
-        settings.moves_per_control != 0) {
-        settings.control_period = clamp_to_int32(
-            static_cast<int64_t>(settings.engine_moves) / settings.moves_per_control + 1);
-    }
-}
-
 SearchResult think(const Position& pos, EngineSettings& settings, int mode,
-                   const IterationListener& listener, const TimeLimits* limits) {
+                   const IterationListener& listener, const ThinkTime* time) {
     update_control_period(settings);
     SearchState& s  = search_state;
     s.config        = SearchConfig{settings.quiescence, settings.level_mode, settings.node_limit,
@@ -280,7 +233,7 @@ SearchResult think(const Position& pos, EngineSettings& settings, int mode,
     } else if ((settings.level_mode == LEVEL_DEPTH && mode == THINK_MOVE) || mode == THINK_XHINT) {
         fixed_depth_search(driver, settings);
     } else {
-        timed_deepening(driver, settings, mode, limits);
+        timed_deepening(driver, settings, mode, time);
     }
     shift_ply_best_moves();
     s.candidate_moves = driver.result.candidates;

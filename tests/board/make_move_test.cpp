@@ -3,7 +3,7 @@
 #include "board/make_move.h"
 #include "board/move_generation.h"
 #include "board/position.h"
-#include "process_state.h"
+#include "engine/process_state.h"
 #include "support/test_support.h"
 
 #include <algorithm>

@@ -2,8 +2,8 @@
 // of the history, copies, the consistency check and the key table.
 #include "board/make_move.h"
 #include "board/position.h"
-#include "process_state.h"
-#include "session/undo_history.h"
+#include "engine/process_state.h"
+#include "game/undo_history.h"
 #include "support/test_support.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 // losing it, and filing the games into the colour tables as move records.
 #include "book/book_file.h"
 #include "book/book_types.h"
-#include "process_state.h"
+#include "engine/process_state.h"
 #include "support/test_support.h"
 
 #include <csignal>

@@ -4,7 +4,7 @@
 #include "board/move.h"
 #include "book/book_import.h"
 #include "book/book_types.h"
-#include "process_state.h"
+#include "engine/process_state.h"
 #include "support/test_support.h"
 
 #include <cctype>

@@ -3,7 +3,7 @@
 #include "book/book_file.h"
 #include "book/book_lookup.h"
 #include "book/book_types.h"
-#include "process_state.h"
+#include "engine/process_state.h"
 #include "support/test_support.h"
 
 #include <cstdio>

@@ -8,8 +8,8 @@
 #include "book/book_lookup.h"
 #include "book/book_types.h"
 #include "book/move_choice.h"
-#include "process_state.h"
-#include "session/engine_move.h"
+#include "engine/process_state.h"
+#include "game/engine_move.h"
 #include "support/test_support.h"
 
 #include <algorithm>

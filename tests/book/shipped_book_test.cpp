@@ -8,7 +8,7 @@
 #include "book/book_state.h"
 #include "book/book_types.h"
 #include "book/move_choice.h"
-#include "process_state.h"
+#include "engine/process_state.h"
 #include "support/test_support.h"
 
 #include <algorithm>

@@ -17,10 +17,10 @@
 //   XBoard.
 #pragma once
 
-#include "process_state.h"
-#include "session/command_interpreter.h"
-#include "session/input_reader.h"
-#include "session/line_source.h"
+#include "engine/command_interpreter.h"
+#include "engine/process_state.h"
+#include "game/input_reader.h"
+#include "game/line_source.h"
 
 #include <algorithm>
 #include <cstdint>

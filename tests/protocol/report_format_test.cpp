@@ -55,6 +55,12 @@ TEST(ScoreConversion, MateScoresOfTheEvaluationReadAsMates) {
     }
 }
 
+// The score of a report as the search's iteration record carries it.
+void set_score(SearchReport& report, int32_t score) {
+    report.score_cp   = centipawns_from_score(score);
+    report.mate_moves = mate_moves_from_score(score);
+}
+
 SearchReport sample_report() {
     SearchReport report;
     report.depth      = 7;
@@ -63,7 +69,7 @@ SearchReport sample_report() {
     report.elapsed_ms = 2500;
     report.hashfull   = 37;
     report.pv         = {"e2e4", "e7e5", "g1f3"};
-    set_report_score(report, static_cast<int32_t>(SCORE_UNITS_PER_PAWN / 4));
+    set_score(report, static_cast<int32_t>(SCORE_UNITS_PER_PAWN / 4));
     return report;
 }
 
@@ -75,7 +81,7 @@ TEST(FormatUciInfo, WritesEveryFieldInOrder) {
 
 TEST(FormatUciInfo, MatesZeroTimeAndOddFields) {
     SearchReport report = sample_report();
-    set_report_score(report, 5 - MATE_SCORE);
+    set_score(report, 5 - MATE_SCORE);
     report.elapsed_ms = 0;
     report.seldepth   = 3;
     report.hashfull   = 4000;
@@ -90,9 +96,9 @@ TEST(FormatUciInfo, MatesZeroTimeAndOddFields) {
 TEST(FormatXboardThinking, CentipawnsCentisecondsAndMates) {
     SearchReport report = sample_report();
     EXPECT_EQ(format_xboard_thinking(report), "7 25 250 123456 e2e4 e7e5 g1f3");
-    set_report_score(report, MATE_SCORE - 6);
+    set_score(report, MATE_SCORE - 6);
     EXPECT_EQ(format_xboard_thinking(report), "7 100003 250 123456 e2e4 e7e5 g1f3");
-    set_report_score(report, 3 - MATE_SCORE);
+    set_score(report, 3 - MATE_SCORE);
     report.elapsed_ms = 9;
     report.pv.clear();
     EXPECT_EQ(format_xboard_thinking(report), "7 -100001 0 123456");

@@ -1,7 +1,7 @@
 // The board picture, in both orientations, and when it stays silent.
-#include "process_state.h"
+#include "engine/process_state.h"
+#include "game/display.h"
 #include "records/board_display.h"
-#include "session/display.h"
 #include "support/test_support.h"
 
 #include <cstdio>

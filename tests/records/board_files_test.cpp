@@ -1,7 +1,7 @@
 // Board files and the settings line: exact text, round trips, and damaged files.
-#include "process_state.h"
+#include "engine/process_state.h"
+#include "game/setup.h"
 #include "records/board_files.h"
-#include "session/setup.h"
 #include "support/test_support.h"
 
 #include <cstdio>

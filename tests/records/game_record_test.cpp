@@ -1,11 +1,11 @@
 // The record of the last game: the movetext columns, the tags, the plain move list and the
 // final block, which must load back to continue the game.
 #include "board/make_move.h"
-#include "process_state.h"
+#include "engine/process_state.h"
+#include "game/display.h"
+#include "game/setup.h"
 #include "records/board_files.h"
 #include "records/game_record.h"
-#include "session/display.h"
-#include "session/setup.h"
 #include "support/test_support.h"
 
 #include <cstdio>

@@ -3,7 +3,7 @@
 // the node and clock budgets.
 #include "board/attacks.h"
 #include "board/make_move.h"
-#include "process_state.h"
+#include "engine/process_state.h"
 #include "search/alpha_beta.h"
 #include "search/evaluation.h"
 #include "search/hash_table.h"

@@ -1,7 +1,7 @@
 // Static evaluation: the packed score of material, placement, style and ply, and the three
 // verdicts (illegal position, checkmate, stalemate).
 #include "board/attacks.h"
-#include "process_state.h"
+#include "engine/process_state.h"
 #include "search/evaluation.h"
 #include "support/test_support.h"
 

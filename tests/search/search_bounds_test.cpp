@@ -3,7 +3,7 @@
 // its listener. Everything is measured in nodes, never in seconds.
 #include "board/move_generation.h"
 #include "board/setup.h"
-#include "process_state.h"
+#include "engine/process_state.h"
 #include "search/alpha_beta.h"
 #include "search/evaluation.h"
 #include "search/think.h"

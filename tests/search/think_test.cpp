@@ -1,9 +1,9 @@
 // The search driver: the three regimes, the time allotment, the stop rules, the choice
 // among tied moves, hints, and the bookkeeping around the engine's move.
-#include "process_state.h"
+#include "engine/process_state.h"
+#include "game/engine_move.h"
 #include "records/game_record.h"
 #include "search/think.h"
-#include "session/engine_move.h"
 #include "support/test_support.h"
 
 #include <cstring>

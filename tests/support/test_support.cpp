@@ -1,9 +1,9 @@
 #include "support/test_support.h"
 
 #include "board/setup.h"
-#include "process_state.h"
-#include "session/command_interpreter.h"
-#include "session/input_reader.h"
+#include "engine/command_interpreter.h"
+#include "engine/process_state.h"
+#include "game/input_reader.h"
 
 #include <climits>
 #include <cstdlib>

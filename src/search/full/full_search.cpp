@@ -15,9 +15,6 @@ namespace {
 
 constexpr int ASPIRATION_DEPTH  = 5;
 constexpr int ASPIRATION_WINDOW = 25;
-// A new iteration usually costs more than all earlier ones together: none is started once
-// this share of the soft limit is gone.
-constexpr int SOFT_SHARE_PERCENT = 55;
 
 int mate_moves_of(int score) {
     if (score > MATE_BOUND) {
@@ -83,8 +80,8 @@ uint64_t FullSearch::key_of(const Position& pos) {
     return full::position_key_of(pos);
 }
 
-void FullSearch::resize_mb(int megabytes) {
-    table_.resize_mb(megabytes);
+int FullSearch::resize_mb(int megabytes) {
+    return table_.resize_mb(megabytes);
 }
 
 void FullSearch::clear() {
@@ -135,8 +132,7 @@ FullSearchResult FullSearch::search(const Position& root,
             on_iteration(it);
         }
         const bool single_reply = moves.count == 1 && limits.soft_ms > 0;
-        const bool soft_spent =
-            limits.soft_ms > 0 && it.elapsed_ms * 100 >= limits.soft_ms * SOFT_SHARE_PERCENT;
+        const bool soft_spent   = limits.soft_ms > 0 && it.elapsed_ms >= limits.soft_ms;
         const bool mate_settled = it.mate_moves != 0 && depth >= 2 * std::abs(it.mate_moves) + 4;
         if (single_reply || soft_spent || (mate_settled && limits.soft_ms > 0)) {
             break;

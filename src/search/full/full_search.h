@@ -18,7 +18,7 @@
 struct FullSearchLimits {
     int max_depth     = 0;  // 0 = no limit (up to the deepest iteration the search runs)
     int64_t max_nodes = 0;  // 0 = no limit
-    int64_t soft_ms   = 0;  // no new iteration is started once this is near; 0 = none
+    int64_t soft_ms   = 0;  // no new iteration is started past this; 0 = none
     int64_t hard_ms   = 0;  // the search stops at once; 0 = none
 };
 
@@ -61,7 +61,9 @@ class FullSearch {
                             const std::function<void(const FullIteration&)>& on_iteration);
 
     static uint64_t key_of(const Position& pos);
-    void resize_mb(int megabytes);
+    // Resizes the table; returns the megabytes it got (a smaller power of two when the
+    // memory for `megabytes` cannot be had).
+    int resize_mb(int megabytes);
     void clear();
     // Per mille of the table written during the latest search.
     int hashfull_permille() const { return table_.used_permille(); }

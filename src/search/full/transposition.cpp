@@ -3,6 +3,7 @@
 #include "search/full/transposition.h"
 
 #include <algorithm>
+#include <new>
 
 namespace full {
 
@@ -34,15 +35,28 @@ TranspositionTable::TranspositionTable(int megabytes) {
     resize_mb(megabytes);
 }
 
-void TranspositionTable::resize_mb(int megabytes) {
-    megabytes        = std::clamp(megabytes, 1, 4096);
-    const uint64_t n = static_cast<uint64_t>(megabytes) * 1024 * 1024 / sizeof(Entry);
-    uint64_t slots   = 1;
-    while (slots * 2 <= n) {
-        slots *= 2;
+int TranspositionTable::resize_mb(int megabytes) {
+    megabytes = std::clamp(megabytes, 1, 4096);
+    std::vector<Entry>().swap(entries_);  // the old block goes first: never two at once
+    for (;; megabytes /= 2) {
+        const uint64_t n = static_cast<uint64_t>(megabytes) * 1024 * 1024 / sizeof(Entry);
+        uint64_t slots   = 1;
+        while (slots * 2 <= n) {
+            slots *= 2;
+        }
+        try {
+            entries_.assign(slots, Entry{});
+            mask_ = slots - 1;
+            return megabytes;
+        } catch (const std::bad_alloc&) {
+            if (megabytes <= 1) {
+                break;
+            }
+        }
     }
-    entries_.assign(slots, Entry{});
-    mask_ = slots - 1;
+    entries_.assign(1, Entry{});  // not even a megabyte: one slot keeps the search working
+    mask_ = 0;
+    return 0;
 }
 
 void TranspositionTable::clear() {

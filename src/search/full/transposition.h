@@ -27,7 +27,9 @@ struct TableHit {
 class TranspositionTable {
   public:
     explicit TranspositionTable(int megabytes = 16);
-    void resize_mb(int megabytes);
+    // Resizes to the largest power of two of slots within `megabytes` (1..4096), emptied; when
+    // that memory cannot be had, halves the size until it can. Returns the megabytes taken.
+    int resize_mb(int megabytes);
     void clear();
     void new_search() { ++generation_; }
     TableHit probe(uint64_t key, int ply) const;

@@ -1,0 +1,120 @@
+// Start-up and the command loop: the process-wide state in its fixed order, the banner,
+// the settings file, the books, then commands from the input until "quit".
+#include "engine/startup.h"
+
+#include "book/book_file.h"
+#include "book/book_import.h"
+#include "core/engine_settings.h"
+#include "core/silent_output.h"
+#include "engine/command_interpreter.h"
+#include "engine/process_state.h"
+#include "game/display.h"
+#include "game/tables.h"
+#include "search/engine_search.h"
+#include "search/search_clock.h"
+#include "uci/uci_session.h"
+
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+void empty_file(const char* name) {
+    std::FILE* file = std::fopen(name, "w");
+    if (file != nullptr) {
+        std::fclose(file);
+    }
+}
+
+void print_banner() {
+    std::printf("%s\n", ENGINE_BANNER);
+    std::fflush(stdout);
+    std::fputs("\nIf you delete me, the \"Tirabel\" game will not work!\n", stdout);
+    std::fputs("\nPlease read txt file. There is a information about settings, control,\n"
+               "and graphic interface.\n",
+               stdout);
+    std::fputs("\n", stdout);
+    std::fflush(stdout);
+}
+
+// Runs the settings file through the interpreter, or creates it with the two default
+// settings and applies them.
+void read_settings_file() {
+    std::FILE* settings = std::fopen(SETTINGS_FILE_NAME, "r");
+    if (settings != nullptr) {
+        run_command_lines(file_line_source(settings), false);
+        std::fclose(settings);
+        return;
+    }
+    std::FILE* created = std::fopen(SETTINGS_FILE_NAME, "w");
+    if (created != nullptr) {
+        std::fputs("quiescentsearch on\nusebook on\n", created);
+        std::fclose(created);
+    }
+    game.settings.quiescence = 1;
+    game.settings.use_book   = 1;
+}
+
+// The book, and the masters' moves in the designed search's table. A UCI start leaves the
+// table empty: the full search plays there, and the table is filled once the designed search
+// is selected.
+void load_books(StartMode mode) {
+    std::fputs("Loading master's book...\n", stdout);
+    if (game.settings.use_book) {
+        load_book();
+    } else {
+        discard_book();
+    }
+    if (mode == StartMode::CONSOLE) {
+        reimport_masters_book();
+    }
+    std::fputs("loaded\n", stdout);
+}
+
+void start_up(StartMode mode) {
+    // The key table comes from the generator's initial state, so that it is the same in
+    // every run; only then is the generator seeded from the calendar.
+    random_seed(random_generator, 1);
+    fill_key_table(key_table, random_generator);
+    random_seed(random_generator, static_cast<uint32_t>(std::time(nullptr)));
+
+    reset_search_state();
+    search_state.search_start_clock = processor_clock();
+    game.settings                   = startup_settings();
+    reset_session_flags();
+    search_engines.reset();
+    empty_file(COMMAND_LOG_NAME);
+    empty_file(SEARCH_LOG_NAME);
+    game.settings.emotion = 3;
+    new_game();
+
+    print_banner();
+    read_settings_file();
+    flags.startup_complete = 1;
+    load_books(mode);
+    show_board();
+}
+
+}  // namespace
+
+int run_engine(const LineSource& input, StartMode mode) {
+    if (mode == StartMode::UCI) {
+        run_silently([] { start_up(StartMode::UCI); });  // nothing is printed before "uci"
+        flags.protocol = ProtocolMode::UCI;
+    } else {
+        start_up(StartMode::CONSOLE);
+    }
+    if (!flags.quit_requested && mode == StartMode::CONSOLE) {
+        // "uci" ends the console's loop: the rest of the input is UCI.
+        run_command_lines(
+            [&input](std::string& line) {
+                return flags.protocol != ProtocolMode::UCI && input(line);
+            },
+            true);
+    }
+    if (!flags.quit_requested && flags.protocol == ProtocolMode::UCI) {
+        run_uci_loop(input);
+    }
+    release_hash_table(hash_table);
+    return 0;
+}

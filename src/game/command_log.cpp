@@ -1,0 +1,39 @@
+// The command log: every command word and argument the engine reads is appended to it.
+#include "game/command_log.h"
+
+#include "core/names.h"
+#include "game/input_reader.h"
+
+#include <cstdio>
+
+void log_command_line(const char* text) {
+    std::FILE* log = std::fopen(COMMAND_LOG_NAME, "a");
+    if (log == nullptr) {
+        return;
+    }
+    std::fprintf(log, "%s\n", text);
+    std::fclose(log);
+}
+
+int read_word_argument(std::FILE* stream, char* buffer) {
+    if (read_word(stream, buffer, ARGUMENT_WORD_CHARS) != 0) {
+        return -1;
+    }
+    log_command_line(buffer);
+    return 0;
+}
+
+int read_number_argument(std::FILE* stream, int32_t& value) {
+    char sign_read = 0;
+    if (read_number(stream, value, sign_read) != 0) {
+        if (sign_read != 0) {
+            const char text[2] = {sign_read, '\0'};
+            log_command_line(text);
+        }
+        return -1;
+    }
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    log_command_line(text);
+    return 0;
+}

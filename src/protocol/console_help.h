@@ -1,7 +1,0 @@
-// The console's "help" text: the commands a person at the keyboard needs, in a few lines.
-#pragma once
-
-#include <string_view>
-
-// The help text, lines ending in '\n', each short enough for an 80-column terminal.
-std::string_view console_help_text();

@@ -1,0 +1,159 @@
+// The UCI command loop: the handshake, the commands that change the session (options, new
+// game, position) and the dispatch of "go". Unknown or malformed lines are ignored.
+#include "uci/uci_session.h"
+
+#include "board/legal_move.h"
+#include "board/move_generation.h"
+#include "book/book_lookup.h"
+#include "core/names.h"
+#include "game/command_log.h"
+#include "game/game.h"
+#include "game/input_reader.h"
+#include "game/search_input.h"
+#include "game/setup.h"
+#include "game/tables.h"
+#include "uci/uci_options.h"
+#include "uci/uci_output.h"
+#include "uci/uci_search.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr const char* ENGINE_NAME   = "Quodrel 1.20";
+constexpr const char* ENGINE_AUTHOR = "Velmorin";
+
+// The settings a UCI game keeps from one "position" to the next: a new game or set-up
+// resets the per-game records, but the style stays what the options and "ucinewgame" made it.
+struct KeptSettings {
+    int32_t emotion;
+};
+
+bool set_start(const UciPosition& position) {
+    if (position.fen.empty()) {
+        new_game();
+        return true;
+    }
+    const SetupStatus status = set_position_from_fen(position.fen);
+    if (status != SetupStatus::OK) {
+        write_uci_line(std::string("info string position refused: ") + setup_status_text(status));
+        return false;
+    }
+    return true;
+}
+
+// How many moves of `position` the game already holds: those of the last position when
+// `position` continues it (same start, the same moves first, at least as many), else 0.
+std::size_t continued_moves(const UciPosition& position) {
+    if (!uci_settings.last_position || uci_settings.last_position->fen != position.fen ||
+        uci_settings.last_position->moves.size() > position.moves.size() ||
+        !std::equal(uci_settings.last_position->moves.begin(),
+                    uci_settings.last_position->moves.end(), position.moves.begin())) {
+        return 0;
+    }
+    return uci_settings.last_position->moves.size();
+}
+
+void write_handshake() {
+    write_uci_line(std::string("id name ") + ENGINE_NAME);
+    write_uci_line(std::string("id author ") + ENGINE_AUTHOR);
+    write_uci_options(write_uci_line);
+    write_uci_line("uciok");
+}
+
+}  // namespace
+
+int uci_command(std::FILE* stream) {
+    if (!flags.startup_complete) {
+        return 0;
+    }
+    skip_rest_of_line(stream);
+    enter_uci_mode();
+    return 1;
+}
+
+void enter_uci_mode() {
+    flags.protocol = ProtocolMode::UCI;
+    select_search(SearchKind::FULL);  // a UCI engine plays at full strength unless limited
+    settle_hash_size();
+    write_handshake();
+}
+
+void set_uci_position(const UciPosition& position) {
+    // A GUI sends the whole game before every move: when it only adds moves to the game
+    // set up last time, only those are played (each move rewrites the game record file).
+    const std::size_t played = continued_moves(position);
+    uci_settings.last_position.reset();
+    if (played == 0) {
+        const KeptSettings kept{game.settings.emotion};
+        if (!set_start(position)) {
+            return;
+        }
+        game.settings.emotion = kept.emotion;
+    }
+    for (std::size_t i = played; i < position.moves.size(); ++i) {
+        const std::string& text = position.moves[i];
+        Move move{};
+        if (!legal_move_from_text(game.position, text, move)) {
+            write_uci_line("info string illegal move " + text.substr(0, 16) +
+                           ": the position stops before it");
+            mark_book_ranges_stale();
+            return;
+        }
+        char five[6] = {};
+        move_to_text(move, five);
+        play_move(move, MoveSource::USER, nullptr, five);
+    }
+    mark_book_ranges_stale();  // the book finds its games from the whole move text again
+    uci_settings.last_position = position;
+}
+
+bool handle_uci_line(const std::string& line) {
+    log_command_line(line.substr(0, 1000).c_str());
+    const UciCommand command = parse_uci_command(line);
+    switch (command.kind) {
+    case UciCommandKind::UCI:
+        uci_settings.last_position.reset();
+        enter_uci_mode();
+        break;
+    case UciCommandKind::DEBUG:
+        uci_settings.debug = command.debug_on;
+        break;
+    case UciCommandKind::ISREADY:
+        write_uci_line("readyok");
+        break;
+    case UciCommandKind::SETOPTION:
+        uci_settings.last_position.reset();  // a new table starts a new game
+        apply_uci_option(command.option, write_uci_line);
+        break;
+    case UciCommandKind::UCINEWGAME:
+        uci_settings.last_position.reset();
+        new_game();
+        break;
+    case UciCommandKind::POSITION:
+        set_uci_position(command.position);
+        break;
+    case UciCommandKind::GO:
+        run_uci_go(command.go);
+        break;
+    case UciCommandKind::QUIT:
+        flags.quit_requested = 1;
+        return false;
+    case UciCommandKind::NOT_UNDERSTOOD:
+    case UciCommandKind::REGISTER:
+    case UciCommandKind::STOP:
+    case UciCommandKind::PONDERHIT:
+        break;
+    }
+    return true;
+}
+
+void run_uci_loop(const LineSource& source) {
+    std::string line;
+    while (!flags.quit_requested && source(line)) {
+        if (!handle_uci_line(line)) {
+            return;
+        }
+    }
+}
