@@ -6,10 +6,14 @@
 //   quodrel-perft --bench                   start position to 6 and Kiwipete to 5
 //
 // With --fast first, every form counts on the full search's own board instead.
+//
+//   quodrel-perft --crosscheck N [SEED]     compares the two boards' legal moves in N
+//                                           positions of random games
 #include "board/perft.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "process_state.h"
+#include "search/full/bitboard/crosscheck.h"
 #include "search/full/bitboard/movegen.h"
 
 #include <chrono>
@@ -217,10 +221,25 @@ int run_bench() {
     return 0;
 }
 
+int run_cross_check(uint64_t positions, uint64_t seed) {
+    const auto start                    = std::chrono::steady_clock::now();
+    const full::CrossCheckResult result = full::cross_check_boards(seed, positions);
+    std::printf("%llu positions, %llu legal moves compared in %.3f s\n",
+                static_cast<unsigned long long>(result.positions),
+                static_cast<unsigned long long>(result.moves), seconds_since(start));
+    if (!result.agree) {
+        std::printf("DIFFERENCE %s\n", result.first_difference.c_str());
+        return 1;
+    }
+    std::printf("the boards agree\n");
+    return 0;
+}
+
 int usage() {
     std::fprintf(stderr, "usage: quodrel-perft [--fast] FEN DEPTH\n"
                          "       quodrel-perft [--fast] --epd FILE [--max-nodes N]\n"
-                         "       quodrel-perft [--fast] --bench\n");
+                         "       quodrel-perft [--fast] --bench\n"
+                         "       quodrel-perft --crosscheck N [SEED]\n");
     return 2;
 }
 
@@ -241,6 +260,13 @@ int main(int argc, char** argv) {
         fast_board = true;
         --argc;
         ++argv;
+    }
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--crosscheck") == 0) {
+        uint64_t positions = 0, seed = 1;
+        if (!read_number(argv[2], positions) || (argc == 4 && !read_number(argv[3], seed))) {
+            return usage();
+        }
+        return run_cross_check(positions, seed);
     }
     if (argc == 2 && std::strcmp(argv[1], "--bench") == 0) {
         return run_bench();
