@@ -19,6 +19,21 @@ TEST(FastBoard, AgreesWithTheEngineBoardOverRandomGames) {
     }
 }
 
+TEST(FastBoard, SliderLookupsMatchTracedRays) {
+    uint64_t random = 0x1234567;
+    for (int trial = 0; trial < 20000; ++trial) {
+        random ^= random << 13;
+        random ^= random >> 7;
+        random ^= random << 17;
+        const full::bb::Bitboard occupied = random & (random >> 3);
+        const int square                  = static_cast<int>(random >> 58);
+        EXPECT_EQ(full::bb::rook_attacks(square, occupied),
+                  full::bb::slow_slider_attacks(true, square, occupied));
+        EXPECT_EQ(full::bb::bishop_attacks(square, occupied),
+                  full::bb::slow_slider_attacks(false, square, occupied));
+    }
+}
+
 TEST(FastBoard, RefusesPositionsItCannotPlayFrom) {
     const char* const refused[] = {
         "8/8/8/8/8/8/8/8 w - - 0 1",        // no kings

@@ -19,8 +19,17 @@ constexpr Bitboard FILE_H = FILE_A << 7;
 constexpr Bitboard RANK_1 = 0xFFULL;
 constexpr Bitboard RANK_8 = RANK_1 << 56;
 
+// A single instruction where the target has one; otherwise counted in place, which beats the
+// library call a baseline build makes of std::popcount.
 inline int count(Bitboard b) {
+#if defined(__POPCNT__)
     return std::popcount(b);
+#else
+    b = b - ((b >> 1) & 0x5555555555555555ULL);
+    b = (b & 0x3333333333333333ULL) + ((b >> 2) & 0x3333333333333333ULL);
+    b = (b + (b >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<int>((b * 0x0101010101010101ULL) >> 56);
+#endif
 }
 
 inline int lowest(Bitboard b) {

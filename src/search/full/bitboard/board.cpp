@@ -3,6 +3,7 @@
 #include "search/full/bitboard/board.h"
 
 #include "board/position.h"
+#include "search/full/piece_tables.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -83,6 +84,9 @@ void Board::put(int square, uint8_t code) {
     type_bb_[type] |= bit(square);
     side_bb_[side] |= bit(square);
     key_ ^= ZOBRIST.piece[code][square];
+    const int view = side == WHITE ? square : square ^ 56;
+    placement_[side][0] += PLACEMENT.mg[type][view];
+    placement_[side][1] += PLACEMENT.eg[type][view];
     if (type == KING) {
         king_[side] = static_cast<uint8_t>(square);
     }
@@ -90,9 +94,13 @@ void Board::put(int square, uint8_t code) {
 
 void Board::remove(int square) {
     const uint8_t code = squares_[square];
-    type_bb_[code & TYPE_MASK] &= ~bit(square);
-    side_bb_[(code & BLACK_PART) ? BLACK : WHITE] &= ~bit(square);
+    const int type = code & TYPE_MASK, side = (code & BLACK_PART) ? BLACK : WHITE;
+    type_bb_[type] &= ~bit(square);
+    side_bb_[side] &= ~bit(square);
     key_ ^= ZOBRIST.piece[code][square];
+    const int view = side == WHITE ? square : square ^ 56;
+    placement_[side][0] -= PLACEMENT.mg[type][view];
+    placement_[side][1] -= PLACEMENT.eg[type][view];
     squares_[square] = EMPTY;
 }
 
@@ -103,6 +111,9 @@ void Board::relocate(int from, int to) {
     type_bb_[code & TYPE_MASK] ^= both;
     side_bb_[side] ^= both;
     key_ ^= ZOBRIST.piece[code][from] ^ ZOBRIST.piece[code][to];
+    const int type = code & TYPE_MASK, flip = side == WHITE ? 0 : 56;
+    placement_[side][0] += PLACEMENT.mg[type][to ^ flip] - PLACEMENT.mg[type][from ^ flip];
+    placement_[side][1] += PLACEMENT.eg[type][to ^ flip] - PLACEMENT.eg[type][from ^ flip];
     squares_[from] = EMPTY;
     squares_[to]   = code;
     if ((code & TYPE_MASK) == KING) {
@@ -169,8 +180,16 @@ void Board::play(FastMove m) {
     }
     castling_ &= CASTLING_MASKS.keep[from] & CASTLING_MASKS.keep[to];
     key_ ^= ZOBRIST.castling[castling_];
-    side_     = static_cast<uint8_t>(us ^ 1);
-    checkers_ = attackers_to(king_[side_], occupied()) & side_bb_[us];
+    side_ = static_cast<uint8_t>(us ^ 1);
+    // Kings give no check: only the other four kinds are looked for.
+    const int king      = king_[side_];
+    const Bitboard mine = side_bb_[us];
+    const Bitboard occ  = occupied();
+    checkers_ =
+        ((pawn_attacks(side_, king) & type_bb_[PAWN]) | (knight_attacks(king) & type_bb_[KNIGHT]) |
+         (bishop_attacks(king, occ) & (type_bb_[BISHOP] | type_bb_[QUEEN])) |
+         (rook_attacks(king, occ) & (type_bb_[ROOK] | type_bb_[QUEEN]))) &
+        mine;
 }
 
 void Board::play_null() {

@@ -60,6 +60,10 @@ class Board {
     bb::Bitboard of_type(int type) const { return type_bb_[type]; }
     bb::Bitboard checkers() const { return checkers_; }
     bool in_check() const { return checkers_ != 0; }
+    // Sums of the evaluation's placement values (piece_tables.h) of a side's pieces, kept
+    // as they move: middlegame and endgame.
+    int placement_mg(int side) const { return placement_[side][0]; }
+    int placement_eg(int side) const { return placement_[side][1]; }
 
     // Pieces of both sides attacking `square` with `occupied` as the blockers.
     bb::Bitboard attackers_to(int square, bb::Bitboard occupied) const;
@@ -93,6 +97,7 @@ class Board {
     bb::Bitboard side_bb_[2];
     bb::Bitboard checkers_;
     uint64_t key_;
+    int32_t placement_[2][2];
     uint8_t squares_[64];
     uint8_t king_[2];
     uint8_t side_;

@@ -55,43 +55,59 @@ void add_en_passant(Context& c, Bitboard pawns) {
     }
 }
 
+// Adds a move from `to - delta` to `to` for every square of `targets` (promotions on the
+// last rank).
+void add_pawn_targets(Context& c, Bitboard targets, int delta, Bitboard last) {
+    while (targets) {
+        const int to = pop(targets);
+        if (bit(to) & last) {
+            add_promotions(c, to - delta, to);
+        } else {
+            c.list.add(make_fast_move(to - delta, to));
+        }
+    }
+}
+
+// Pawns that are not pinned move as a set; pinned ones one by one along their pin line.
 void pawn_moves(Context& c) {
-    const int up           = c.us == WHITE ? 8 : -8;
-    const Bitboard last    = c.us == WHITE ? RANK_8 : RANK_1;
-    const Bitboard third   = c.us == WHITE ? (RANK_1 << 16) : (RANK_1 << 40);
+    const bool white       = c.us == WHITE;
+    const int up           = white ? 8 : -8;
+    const Bitboard last    = white ? RANK_8 : RANK_1;
+    const Bitboard third   = white ? (RANK_1 << 16) : (RANK_1 << 40);
     const Bitboard pawns   = c.board.pieces(c.us, PAWN);
+    const Bitboard free    = pawns & ~c.pinned;
     const Bitboard empty   = ~c.occupied;
     const bool quiet_ok    = c.kind != GenKind::TACTICAL;
     const bool tactical_ok = c.kind != GenKind::QUIET;
-    for (Bitboard left = pawns; left;) {
-        const int from       = pop(left);
-        const Bitboard allow = (c.pinned & bit(from)) ? line(c.king, from) : ~Bitboard{0};
-        const Bitboard mask  = allow & c.targets;
-        const int one        = from + up;
-        if (empty & bit(one)) {
-            if (bit(one) & last) {
-                if (tactical_ok && (mask & bit(one))) {
-                    add_promotions(c, from, one);
-                }
-            } else if (quiet_ok) {
-                if (mask & bit(one)) {
-                    c.list.add(make_fast_move(from, one));
-                }
-                const int two = one + up;
-                if ((third & bit(one)) && (empty & bit(two)) && (mask & bit(two))) {
-                    c.list.add(make_fast_move(from, two));
-                }
-            }
+    const auto forward     = [white](Bitboard b) { return white ? b << 8 : b >> 8; };
+    const Bitboard one     = forward(free) & empty;
+    if (quiet_ok) {
+        add_pawn_targets(c, one & c.targets & ~last, up, 0);
+        add_pawn_targets(c, forward(one & third) & empty & c.targets, 2 * up, 0);
+    }
+    if (tactical_ok) {
+        add_pawn_targets(c, one & c.targets & last, up, last);
+        const Bitboard hit  = c.enemy & c.targets;
+        const Bitboard west = white ? (free & ~FILE_A) << 7 : (free & ~FILE_A) >> 9;
+        const Bitboard east = white ? (free & ~FILE_H) << 9 : (free & ~FILE_H) >> 7;
+        add_pawn_targets(c, west & hit, white ? 7 : -9, last);
+        add_pawn_targets(c, east & hit, white ? 9 : -7, last);
+    }
+    for (Bitboard left = pawns & c.pinned; left;) {
+        const int from      = pop(left);
+        const Bitboard mask = line(c.king, from) & c.targets;
+        const int to        = from + up;
+        if ((empty & bit(to)) && (mask & bit(to)) && ((bit(to) & last) ? tactical_ok : quiet_ok)) {
+            add_pawn_targets(c, bit(to), up, last);
         }
-        Bitboard hits = pawn_attacks(c.us, from) & c.enemy & mask;
-        while (hits) {
-            const int to = pop(hits);
-            if (bit(to) & last) {
-                if (tactical_ok) {
-                    add_promotions(c, from, to);
-                }
-            } else if (tactical_ok) {
-                c.list.add(make_fast_move(from, to));
+        if (quiet_ok && (third & bit(to)) && (empty & bit(to)) && (empty & bit(to + up)) &&
+            (mask & bit(to + up))) {
+            c.list.add(make_fast_move(from, to + up));
+        }
+        if (tactical_ok) {
+            for (Bitboard hits = pawn_attacks(c.us, from) & c.enemy & mask; hits;) {
+                const int target = pop(hits);
+                add_pawn_targets(c, bit(target), target - from, last);
             }
         }
     }
@@ -251,9 +267,17 @@ bool Board::is_legal(FastMove m) const {
             return false;
         }
     }
-    Board after = *this;
-    after.play(m);
-    return !after.attacked_by(us ^ 1, after.king_[us], after.occupied());
+    // Legal unless a piece of the other side then attacks the king (the taken piece no more).
+    const int them = us ^ 1;
+    if (type == KING) {
+        return !attacked_by(them, to, occ ^ bit(from));
+    }
+    Bitboard after = (occ ^ bit(from)) | bit(to), taken = bit(to);
+    if (type == PAWN && to == ep_) {
+        taken = bit(us == WHITE ? to - 8 : to + 8);
+        after ^= taken;
+    }
+    return (attackers_to(king_[us], after) & side_bb_[them] & ~taken) == 0;
 }
 
 }  // namespace full
