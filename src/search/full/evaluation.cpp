@@ -190,7 +190,7 @@ void Evaluator::score_pieces(int side, int type) {
             add(side, KNIGHT_OUTPOST);
         }
         add(side, MOBILITY_TERM[type], count_of(hits & safe) - USUAL_REACH[type]);
-        const int on_zone = count_of(hits & zone[side ^ 1]);
+        const int on_zone = few_of(hits & zone[side ^ 1]);
         if (on_zone > 0) {
             units[side] += w.mg[ATTACK_TERM[type]] * on_zone;
             ++attackers[side];
@@ -245,11 +245,11 @@ int Evaluator::passer_king_distance(int side, int stop) const {
 void Evaluator::score_threats(int side) {
     const int enemy       = side ^ 1;
     const Squares targets = own[enemy] & ~pieces[enemy][PAWN] & ~pieces[enemy][KING];
-    add(side, THREAT_BY_PAWN, count_of(targets & pawn_hits[side]));
+    add(side, THREAT_BY_PAWN, few_of(targets & pawn_hits[side]));
     add(side, THREAT_MINOR_ON_MAJOR,
-        count_of((pieces[enemy][ROOK] | pieces[enemy][QUEEN]) &
-                 (attacks_by[side][KNIGHT] | attacks_by[side][BISHOP])));
-    add(side, THREAT_HANGING, count_of(targets & attacks[side] & ~attacks[enemy]));
+        few_of((pieces[enemy][ROOK] | pieces[enemy][QUEEN]) &
+               (attacks_by[side][KNIGHT] | attacks_by[side][BISHOP])));
+    add(side, THREAT_HANGING, few_of(targets & attacks[side] & ~attacks[enemy]));
     score_safe_checks(side);
     score_weak_king_squares(side);
 }
@@ -264,7 +264,7 @@ void Evaluator::score_weak_king_squares(int side) {
                             attacks_by[side][ROOK] | attacks_by[side][QUEEN];
     const Squares guarded = pawn_hits[enemy] | attacks_by[enemy][KNIGHT] |
                             attacks_by[enemy][BISHOP] | attacks_by[enemy][ROOK];
-    units[side] += w.mg[KING_WEAK_SQUARE] * count_of(zone[enemy] & hitters & ~guarded);
+    units[side] += w.mg[KING_WEAK_SQUARE] * few_of(zone[enemy] & hitters & ~guarded);
 }
 
 // Squares from which a piece of `side` could check the enemy king next move without being
@@ -278,10 +278,10 @@ void Evaluator::score_safe_checks(int side) {
     const Squares straight = bb::rook_attacks(king, occupied);
     const Squares diagonal = bb::bishop_attacks(king, occupied);
     const Squares safe     = ~attacks[enemy] & ~own[side];
-    const int checks       = count_of(attacks_by[side][KNIGHT] & REACH.knight[king] & safe) +
-                       count_of(attacks_by[side][BISHOP] & diagonal & safe) +
-                       count_of(attacks_by[side][ROOK] & straight & safe) +
-                       count_of(attacks_by[side][QUEEN] & (straight | diagonal) & safe);
+    const int checks       = few_of(attacks_by[side][KNIGHT] & REACH.knight[king] & safe) +
+                       few_of(attacks_by[side][BISHOP] & diagonal & safe) +
+                       few_of(attacks_by[side][ROOK] & straight & safe) +
+                       few_of(attacks_by[side][QUEEN] & (straight | diagonal) & safe);
     units[side] += w.mg[KING_SAFE_CHECK] * checks;
 }
 
@@ -333,14 +333,14 @@ int evaluate(const Board& board, const EvalWeights& weights, const EvalStyle& st
         e.mg[side] += board.placement_mg(side);  // every piece's placement, kept by the board
         e.eg[side] += board.placement_eg(side);
         for (int type = ROOK; type < KING; ++type) {
-            const int count = count_of(e.pieces[side][type]);
+            const int count = few_of(e.pieces[side][type]);
             e.add(side, MATERIAL_TERM[type], count);
             e.phase += PHASE_OF[type] * count;
             e.nonpawn[side] += weights.mg[MATERIAL_TERM[type]] * count;
             e.score_pieces(side, type);
         }
         e.score_passers(side);
-        if (count_of(e.pieces[side][BISHOP]) >= 2) {
+        if (bb::more_than_one(e.pieces[side][BISHOP])) {
             e.add(side, BISHOP_PAIR);
         }
         for (Squares kings = e.pieces[side][KING]; kings != 0;) {

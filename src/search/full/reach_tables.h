@@ -72,6 +72,20 @@ inline int count_of(Squares squares) {
     return bb::count(squares);
 }
 
+// The same for sets that usually hold a few squares at most: without a counting instruction,
+// one step a square is quicker than counting all 64 bits at once.
+inline int few_of(Squares squares) {
+#if defined(__POPCNT__)
+    return bb::count(squares);
+#else
+    int n = 0;
+    for (; squares != 0; squares &= squares - 1) {
+        ++n;
+    }
+    return n;
+#endif
+}
+
 // Removes the lowest square from `squares` and returns its index.
 inline int pop_square(Squares& squares) {
     const int s = std::countr_zero(squares);
