@@ -4,10 +4,17 @@
 //   quodrel-perft FEN DEPTH                 per-move counts, total, time
 //   quodrel-perft --epd FILE [--max-nodes N] checks every ";Dk n" count of every line
 //   quodrel-perft --bench                   start position to 6 and Kiwipete to 5
+//
+// With --fast first, every form counts on the full search's own board instead.
+//
+//   quodrel-perft --crosscheck N [SEED]     compares the two boards' legal moves in N
+//                                           positions of random games
 #include "board/perft.h"
 #include "board/position.h"
 #include "board/setup.h"
 #include "engine/process_state.h"
+#include "search/full/bitboard/crosscheck.h"
+#include "search/full/bitboard/movegen.h"
 
 #include <chrono>
 #include <cstdint>
@@ -20,6 +27,8 @@
 #include <vector>
 
 namespace {
+
+bool fast_board = false;  // --fast: count on the full search's board
 
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char* KIWIPETE_FEN =
@@ -37,6 +46,45 @@ bool setup_position(Position& pos, const std::string& fen) {
     return true;
 }
 
+// Leaves `depth` plies below the position of `fen` on the chosen board; false when the text
+// cannot be read (the fast board also refuses positions it cannot play from).
+bool count_leaves(const std::string& fen, int depth, uint64_t& leaves) {
+    if (fast_board) {
+        full::Board board;
+        if (!board.set_fen(fen)) {
+            return false;
+        }
+        leaves = full::fast_perft(board, depth);
+        return true;
+    }
+    Position pos;
+    if (!setup_position(pos, fen)) {
+        return false;
+    }
+    leaves = perft(pos, depth);
+    return true;
+}
+
+// Per-move counts on the fast board, printed as the engine's divide prints them.
+bool fast_divide(const std::string& fen, int depth, uint64_t& total) {
+    full::Board board;
+    if (!board.set_fen(fen)) {
+        return false;
+    }
+    full::FastMoveList list;
+    full::generate(board, full::GenKind::ALL, list);
+    total = 0;
+    for (int i = 0; i < list.count; ++i) {
+        full::Board child = board;
+        child.play(list.moves[i].move);
+        const uint64_t nodes = depth > 1 ? full::fast_perft(child, depth - 1) : 1;
+        std::printf("%s: %llu\n", full::fast_move_text(list.moves[i].move).c_str(),
+                    static_cast<unsigned long long>(nodes));
+        total += nodes;
+    }
+    return true;
+}
+
 double seconds_since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -46,6 +94,19 @@ uint64_t per_second(uint64_t nodes, double seconds) {
 }
 
 int run_divide(const std::string& fen, int depth) {
+    if (fast_board) {
+        const auto start = std::chrono::steady_clock::now();
+        uint64_t total   = 0;
+        if (depth < 1 || !fast_divide(fen, depth, total)) {
+            std::fprintf(stderr, "cannot read the FEN text\n");
+            return 2;
+        }
+        const double seconds = seconds_since(start);
+        std::printf("Nodes: %llu\n", static_cast<unsigned long long>(total));
+        std::printf("Time: %.3f s, Nodes/second: %llu\n", seconds,
+                    static_cast<unsigned long long>(per_second(total, seconds)));
+        return 0;
+    }
     Position pos;
     if (!setup_position(pos, fen)) {
         std::fprintf(stderr, "cannot read the FEN text\n");
@@ -115,8 +176,8 @@ int run_epd(const char* path, uint64_t max_nodes) {
         if (!parse_epd_line(line, fen, counts)) {
             continue;
         }
-        Position pos;
-        if (!setup_position(pos, fen)) {
+        uint64_t got = 0;
+        if (!count_leaves(fen, 0, got)) {
             std::printf("unreadable FEN: %s\n", fen.c_str());
             ++failed;
             continue;
@@ -126,7 +187,7 @@ int run_epd(const char* path, uint64_t max_nodes) {
                 ++skipped;
                 continue;
             }
-            const uint64_t got = perft(pos, expected.depth);
+            count_leaves(fen, expected.depth, got);
             nodes += got;
             if (got == expected.count) {
                 ++passed;
@@ -147,11 +208,11 @@ int run_epd(const char* path, uint64_t max_nodes) {
 }
 
 int run_bench() {
-    Position start_pos, kiwipete;
-    setup_position(start_pos, START_FEN);
-    setup_position(kiwipete, KIWIPETE_FEN);
-    const auto start     = std::chrono::steady_clock::now();
-    const uint64_t nodes = perft(start_pos, 6) + perft(kiwipete, 5);
+    const auto start = std::chrono::steady_clock::now();
+    uint64_t first = 0, second = 0;
+    count_leaves(START_FEN, 6, first);
+    count_leaves(KIWIPETE_FEN, 5, second);
+    const uint64_t nodes = first + second;
     const double seconds = seconds_since(start);
     std::printf("Nodes: %llu\n", static_cast<unsigned long long>(nodes));
     std::printf("Time: %.3f s\n", seconds);
@@ -160,10 +221,25 @@ int run_bench() {
     return 0;
 }
 
+int run_cross_check(uint64_t positions, uint64_t seed) {
+    const auto start                    = std::chrono::steady_clock::now();
+    const full::CrossCheckResult result = full::cross_check_boards(seed, positions);
+    std::printf("%llu positions, %llu legal moves compared in %.3f s\n",
+                static_cast<unsigned long long>(result.positions),
+                static_cast<unsigned long long>(result.moves), seconds_since(start));
+    if (!result.agree) {
+        std::printf("DIFFERENCE %s\n", result.first_difference.c_str());
+        return 1;
+    }
+    std::printf("the boards agree\n");
+    return 0;
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: quodrel-perft FEN DEPTH\n"
-                         "       quodrel-perft --epd FILE [--max-nodes N]\n"
-                         "       quodrel-perft --bench\n");
+    std::fprintf(stderr, "usage: quodrel-perft [--fast] FEN DEPTH\n"
+                         "       quodrel-perft [--fast] --epd FILE [--max-nodes N]\n"
+                         "       quodrel-perft [--fast] --bench\n"
+                         "       quodrel-perft --crosscheck N [SEED]\n");
     return 2;
 }
 
@@ -180,6 +256,18 @@ bool read_number(const char* text, uint64_t& value) {
 
 int main(int argc, char** argv) {
     reset_process_state();
+    if (argc >= 2 && std::strcmp(argv[1], "--fast") == 0) {
+        fast_board = true;
+        --argc;
+        ++argv;
+    }
+    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--crosscheck") == 0) {
+        uint64_t positions = 0, seed = 1;
+        if (!read_number(argv[2], positions) || (argc == 4 && !read_number(argv[3], seed))) {
+            return usage();
+        }
+        return run_cross_check(positions, seed);
+    }
     if (argc == 2 && std::strcmp(argv[1], "--bench") == 0) {
         return run_bench();
     }

@@ -26,3 +26,12 @@ add_custom_target(perft-full
     WORKING_DIRECTORY ${PROJECT_BINARY_DIR}
     USES_TERMINAL
     COMMENT "Checking every count of the perft suite")
+
+# The same counts on the full search's own board.
+add_test(NAME perft_suite_fast
+         COMMAND quodrel-perft --fast --epd ${PERFT_SUITE} --max-nodes ${PERFT_BUDGET})
+set_tests_properties(perft_suite_fast PROPERTIES TIMEOUT 900 LABELS perft)
+add_test(NAME perft_divide_fast
+         COMMAND quodrel-perft --fast "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1" 3)
+set_tests_properties(perft_divide_fast PROPERTIES
+    PASS_REGULAR_EXPRESSION "e2e4: 600\n.*b1a3: 400\n.*Nodes: 8902\nTime: .* s, Nodes/second: [0-9]+\n")

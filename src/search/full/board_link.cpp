@@ -1,5 +1,6 @@
-// The full search's link to the board layer: the board's legal generator and quiet
-// make-move, its attack tests, the FEN field parsers, and the search's own 64-bit keys.
+// The full search's link to the engine's position record: the board's legal generator and
+// quiet make-move for the record, keys taken from the full search's own board, and the FEN
+// field parsers.
 #include "search/full/board_link.h"
 
 #include "board/attacks.h"
@@ -7,125 +8,58 @@
 #include "board/move_generation.h"
 #include "board/setup.h"
 
-#include <array>
-#include <cstring>
 #include <sstream>
 
 namespace full {
 
-namespace {
-
-constexpr uint64_t splitmix(uint64_t& state) {
-    uint64_t z = (state += 0x9E3779B97F4A7C15ULL);
-    z          = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z          = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
+Move move_of(FastMove m) {
+    Move move{};
+    move.from_file = static_cast<int8_t>(move_from(m) & 7);
+    move.from_rank = static_cast<int8_t>(move_from(m) >> 3);
+    move.to_file   = static_cast<int8_t>(move_to(m) & 7);
+    move.to_rank   = static_cast<int8_t>(move_to(m) >> 3);
+    move.promotion = move_promotion(m) == 0 ? NO_PROMOTION : static_cast<int8_t>(move_promotion(m));
+    return move;
 }
 
-// Keys: [piece code 0..63][square]; codes that are no piece keep zero rows.
-struct Keys {
-    std::array<std::array<uint64_t, 64>, 64> piece{};
-    uint64_t side = 0;
-    std::array<uint64_t, 4> castle{};
-    std::array<uint64_t, 9> en_passant{};  // index file + 1; index 0 (no file) is zero
-};
-
-constexpr Keys make_keys() {
-    Keys keys{};
-    uint64_t state = 0x51ED27A3C0FFEEULL;
-    for (int colour = 16; colour <= 32; colour += 16) {
-        for (int type = PAWN; type <= KING; ++type) {
-            for (int square = 0; square < 64; ++square) {
-                keys.piece[colour + type][square] = splitmix(state);
-            }
-        }
-    }
-    keys.side = splitmix(state);
-    for (auto& k : keys.castle) {
-        k = splitmix(state);
-    }
-    for (int f = 1; f < 9; ++f) {
-        keys.en_passant[f] = splitmix(state);
-    }
-    return keys;
+FastMove fast_move_of(const Move& m) {
+    const int promotion = m.promotion >= ROOK && m.promotion <= QUEEN ? m.promotion : 0;
+    return make_fast_move((from_square(m) & 63), (to_square(m) & 63), promotion);
 }
-
-constexpr Keys KEYS = make_keys();
-
-uint64_t state_key(const Position& pos) {
-    uint64_t key = 0;
-    if (pos.white_castle_right == 1) {
-        key ^= KEYS.castle[0];
-    }
-    if (pos.white_castle_left == 1) {
-        key ^= KEYS.castle[1];
-    }
-    if (pos.black_castle_right == 1) {
-        key ^= KEYS.castle[2];
-    }
-    if (pos.black_castle_left == 1) {
-        key ^= KEYS.castle[3];
-    }
-    const int ep = pos.en_passant_file;
-    if (ep >= 0 && ep < 8) {
-        key ^= KEYS.en_passant[ep + 1];
-    }
-    return key;
-}
-
-}  // namespace
 
 void legal_moves(const Position& pos, MoveList& list, bool check) {
     generate_moves(pos, list, check ? 1 : 0, 0, 0, 0);
-}
-
-void legal_tactical_moves(const Position& pos, MoveList& list, bool check) {
-    generate_moves(pos, list, check ? 1 : 0, 0, 1, 0);
 }
 
 bool in_check(const Position& pos) {
     return side_to_move_in_check(pos) != 0;
 }
 
-bool attacked_by_enemy(const Position& pos, int square) {
-    return is_square_attacked_on_board(pos.board, square, pos.side_to_move) != 0;
-}
-
-uint64_t play_move(const Position& parent, uint64_t parent_key, const Move& move, Position& child) {
+uint64_t play_move(const Position& parent, uint64_t, const Move& move, Position& child) {
     child = parent;
     make_move(child, move, 1);
     child.side_to_move = static_cast<uint8_t>(parent.side_to_move ^ 1);
-    uint64_t key       = parent_key ^ KEYS.side ^ state_key(parent) ^ state_key(child);
-    // Only the squares whose bytes changed move the key; eight squares are compared at once.
-    for (int base = 0; base < 64; base += 8) {
-        uint64_t before, after;
-        std::memcpy(&before, parent.board + base, 8);
-        std::memcpy(&after, child.board + base, 8);
-        if (before == after) {
-            continue;
-        }
-        for (int s = base; s < base + 8; ++s) {
-            if (parent.board[s] != child.board[s]) {
-                key ^= KEYS.piece[parent.board[s] & 63][s] ^ KEYS.piece[child.board[s] & 63][s];
-            }
-        }
-    }
-    return key;
+    return position_key_of(child);
 }
 
-uint64_t play_null(const Position& parent, uint64_t parent_key, Position& child) {
+uint64_t play_null(const Position& parent, uint64_t, Position& child) {
     child                 = parent;
     child.side_to_move    = static_cast<uint8_t>(parent.side_to_move ^ 1);
     child.en_passant_file = -1;
-    return parent_key ^ KEYS.side ^ state_key(parent) ^ state_key(child);
+    return position_key_of(child);
 }
 
 uint64_t position_key_of(const Position& pos) {
-    uint64_t key = state_key(pos);
-    for (int s = 0; s < 64; ++s) {
-        key ^= KEYS.piece[pos.board[s] & 63][s];
+    Board board;
+    if (board.set_position(pos)) {
+        return board.key();
     }
-    return pos.side_to_move == BLACK ? key ^ KEYS.side : key;
+    // A position the board cannot take (no king, a pawn on the last rank): its pieces and side.
+    uint64_t key = pos.side_to_move == BLACK ? ZOBRIST.side : 0;
+    for (int s = 0; s < 64; ++s) {
+        key ^= ZOBRIST.piece[pos.board[s] & 63][s];
+    }
+    return key;
 }
 
 bool position_from_fen_text(Position& pos, const std::string& fen, int* halfmove_clock) {

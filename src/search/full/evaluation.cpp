@@ -2,6 +2,7 @@
 // second scores every piece; middlegame and endgame sums are blended by the material left.
 #include "search/full/evaluation.h"
 
+#include "search/full/bitboard/board.h"
 #include "search/full/board_link.h"
 #include "search/full/piece_tables.h"
 #include "search/full/reach_tables.h"
@@ -34,7 +35,7 @@ inline int relative_rank(int side, int rank) {
 }
 
 struct Evaluator {
-    const Position& pos;
+    const Board& board;
     const EvalWeights& w;
     int mg[2]                = {0, 0};
     int eg[2]                = {0, 0};
@@ -54,8 +55,12 @@ struct Evaluator {
         mg[side] += w.mg[term] * count;
         eg[side] += w.eg[term] * count;
     }
+    Squares passers[2] = {0, 0};
+
     void sort_pieces();
+    void pawn_terms(PawnCache* cache);
     void score_pawns(int side);
+    void score_passers(int side);
     void score_pieces(int side, int type);
     Squares reach(int type, int square) const;
     void score_king(int side, int square);
@@ -67,15 +72,11 @@ struct Evaluator {
 };
 
 void Evaluator::sort_pieces() {
-    for (int s = 0; s < 64; ++s) {
-        const uint8_t code = pos.board[s];
-        const int type     = code & TYPE_MASK;
-        if (code == EMPTY || type < PAWN || type > KING) {
-            continue;
+    for (int side = 0; side < 2; ++side) {
+        for (int type = PAWN; type <= KING; ++type) {
+            pieces[side][type] = board.pieces(side, type);
         }
-        const int side = (code & BLACK_PART) ? BLACK : WHITE;
-        pieces[side][type] |= square_bit(s);
-        own[side] |= square_bit(s);
+        own[side] = board.pieces(side);
     }
     occupied            = own[WHITE] | own[BLACK];
     const Squares not_a = ~REACH.file[0], not_h = ~REACH.file[7];
@@ -83,7 +84,7 @@ void Evaluator::sort_pieces() {
     pawn_hits[WHITE] = ((white & not_a) << 7) | ((white & not_h) << 9);
     pawn_hits[BLACK] = ((black & not_a) >> 9) | ((black & not_h) >> 7);
     for (int side = 0; side < 2; ++side) {
-        zone[side]    = REACH.king_zone[king_square(pos, side) & 63];
+        zone[side]    = REACH.king_zone[board.king_square(side)];
         attacks[side] = pawn_hits[side] | (zone[side] & ~pieces[side][KING]);
     }
 }
@@ -107,13 +108,7 @@ void Evaluator::score_pawns(int side) {
         const int rr = relative_rank(side, r);
         if (rr >= 1 && rr <= 6) {
             add(side, PASSED_RANK_2 + rr - 1);
-            const int next = side == WHITE ? square + 8 : square - 8;
-            if (next >= 0 && next < 64 && pos.board[next] == EMPTY) {
-                add(side, PASSED_FREE_PATH);
-            }
-            if (rr >= 3 && next >= 0 && next < 64) {
-                add(side, PASSED_KING_PROXIMITY, passer_king_distance(side, next) * (rr - 2));
-            }
+            passers[side] |= square_bit(square);
         }
     }
     // Every pawn beyond the first on its file counts as doubled.
@@ -127,18 +122,56 @@ void Evaluator::score_pawns(int side) {
     }
 }
 
+// What a passed pawn's path and the kings add; they depend on more than the pawns.
+void Evaluator::score_passers(int side) {
+    for (Squares left = passers[side]; left != 0;) {
+        const int square = pop_square(left);
+        const int rr     = relative_rank(side, square >> 3);
+        const int next   = side == WHITE ? square + 8 : square - 8;
+        if (board.piece_on(next) == EMPTY) {
+            add(side, PASSED_FREE_PATH);
+        }
+        if (rr >= 3) {
+            add(side, PASSED_KING_PROXIMITY, passer_king_distance(side, next) * (rr - 2));
+        }
+    }
+}
+
+// The pawns' material and structure, which depend on the pawns alone: taken from
+// the cache when it holds them for these pawns.
+void Evaluator::pawn_terms(PawnCache* cache) {
+    const Squares white = pieces[WHITE][PAWN], black = pieces[BLACK][PAWN];
+    PawnCache::Entry* entry = cache != nullptr ? &cache->slot(white, black) : nullptr;
+    if (entry != nullptr && entry->white == white && entry->black == black) {
+        for (int side = 0; side < 2; ++side) {
+            mg[side] += entry->mg[side];
+            eg[side] += entry->eg[side];
+            passers[side] = entry->passers[side];
+        }
+        return;
+    }
+    const int mg_before[2] = {mg[0], mg[1]}, eg_before[2] = {eg[0], eg[1]};
+    for (int side = 0; side < 2; ++side) {
+        add(side, MATERIAL_PAWN, count_of(pieces[side][PAWN]));
+        score_pawns(side);
+    }
+    if (entry != nullptr) {
+        *entry = PawnCache::Entry{white,
+                                  black,
+                                  {passers[0], passers[1]},
+                                  {mg[0] - mg_before[0], mg[1] - mg_before[1]},
+                                  {eg[0] - eg_before[0], eg[1] - eg_before[1]}};
+    }
+}
+
 // Every square a piece of `type` on `square` attacks.
 Squares Evaluator::reach(int type, int square) const {
     if (type == KNIGHT) {
         return REACH.knight[square];
     }
-    const int first = type == BISHOP ? 4 : 0;
-    const int last  = type == ROOK ? 3 : 7;
-    Squares hits    = 0;
-    for (int d = first; d <= last; ++d) {
-        hits |= ray_reach(d, square, occupied);
-    }
-    return hits;
+    return type == BISHOP ? bb::bishop_attacks(square, occupied)
+           : type == ROOK ? bb::rook_attacks(square, occupied)
+                          : bb::queen_attacks(square, occupied);
 }
 
 // Mobility counts the squares reached that are neither the piece's own side's nor guarded
@@ -157,7 +190,7 @@ void Evaluator::score_pieces(int side, int type) {
             add(side, KNIGHT_OUTPOST);
         }
         add(side, MOBILITY_TERM[type], count_of(hits & safe) - USUAL_REACH[type]);
-        const int on_zone = count_of(hits & zone[side ^ 1]);
+        const int on_zone = few_of(hits & zone[side ^ 1]);
         if (on_zone > 0) {
             units[side] += w.mg[ATTACK_TERM[type]] * on_zone;
             ++attackers[side];
@@ -204,7 +237,7 @@ int Evaluator::passer_king_distance(int side, int stop) const {
                   ranks = std::abs((king >> 3) - (stop >> 3));
         return std::min(std::max(files, ranks), 5);
     };
-    return 5 * distance(king_square(pos, side ^ 1)) - 2 * distance(king_square(pos, side));
+    return 5 * distance(board.king_square(side ^ 1)) - 2 * distance(board.king_square(side));
 }
 
 // Pieces of the other side attacked by pawns, rooks and queens attacked by minor pieces, and
@@ -212,11 +245,11 @@ int Evaluator::passer_king_distance(int side, int stop) const {
 void Evaluator::score_threats(int side) {
     const int enemy       = side ^ 1;
     const Squares targets = own[enemy] & ~pieces[enemy][PAWN] & ~pieces[enemy][KING];
-    add(side, THREAT_BY_PAWN, count_of(targets & pawn_hits[side]));
+    add(side, THREAT_BY_PAWN, few_of(targets & pawn_hits[side]));
     add(side, THREAT_MINOR_ON_MAJOR,
-        count_of((pieces[enemy][ROOK] | pieces[enemy][QUEEN]) &
-                 (attacks_by[side][KNIGHT] | attacks_by[side][BISHOP])));
-    add(side, THREAT_HANGING, count_of(targets & attacks[side] & ~attacks[enemy]));
+        few_of((pieces[enemy][ROOK] | pieces[enemy][QUEEN]) &
+               (attacks_by[side][KNIGHT] | attacks_by[side][BISHOP])));
+    add(side, THREAT_HANGING, few_of(targets & attacks[side] & ~attacks[enemy]));
     score_safe_checks(side);
     score_weak_king_squares(side);
 }
@@ -231,7 +264,7 @@ void Evaluator::score_weak_king_squares(int side) {
                             attacks_by[side][ROOK] | attacks_by[side][QUEEN];
     const Squares guarded = pawn_hits[enemy] | attacks_by[enemy][KNIGHT] |
                             attacks_by[enemy][BISHOP] | attacks_by[enemy][ROOK];
-    units[side] += w.mg[KING_WEAK_SQUARE] * count_of(zone[enemy] & hitters & ~guarded);
+    units[side] += w.mg[KING_WEAK_SQUARE] * few_of(zone[enemy] & hitters & ~guarded);
 }
 
 // Squares from which a piece of `side` could check the enemy king next move without being
@@ -240,18 +273,15 @@ void Evaluator::score_safe_checks(int side) {
     if (w.mg[KING_SAFE_CHECK] == 0) {
         return;  // the term is off in the engine's weights: its rays are not worth tracing
     }
-    const int enemy  = side ^ 1;
-    const int king   = king_square(pos, enemy) & 63;
-    Squares straight = 0, diagonal = 0;
-    for (int d = 0; d < 4; ++d) {
-        straight |= ray_reach(d, king, occupied);
-        diagonal |= ray_reach(d + 4, king, occupied);
-    }
-    const Squares safe = ~attacks[enemy] & ~own[side];
-    const int checks   = count_of(attacks_by[side][KNIGHT] & REACH.knight[king] & safe) +
-                       count_of(attacks_by[side][BISHOP] & diagonal & safe) +
-                       count_of(attacks_by[side][ROOK] & straight & safe) +
-                       count_of(attacks_by[side][QUEEN] & (straight | diagonal) & safe);
+    const int enemy        = side ^ 1;
+    const int king         = board.king_square(enemy);
+    const Squares straight = bb::rook_attacks(king, occupied);
+    const Squares diagonal = bb::bishop_attacks(king, occupied);
+    const Squares safe     = ~attacks[enemy] & ~own[side];
+    const int checks       = few_of(attacks_by[side][KNIGHT] & REACH.knight[king] & safe) +
+                       few_of(attacks_by[side][BISHOP] & diagonal & safe) +
+                       few_of(attacks_by[side][ROOK] & straight & safe) +
+                       few_of(attacks_by[side][QUEEN] & (straight | diagonal) & safe);
     units[side] += w.mg[KING_SAFE_CHECK] * checks;
 }
 
@@ -294,52 +324,23 @@ int Evaluator::blend(const EvalStyle& style) const {
 
 }  // namespace
 
-EvalStyle style_weights(int style, int engine_side) {
-    EvalStyle s;
-    s.engine_side = engine_side;
-    switch (style) {
-    case 0:
-        s.attack_percent = 80;
-        s.safety_percent = 130;
-        break;
-    case 2:
-        s.attack_percent = 150;
-        s.safety_percent = 80;
-        break;
-    case 3:
-        s.attack_percent   = 110;
-        s.safety_percent   = 110;
-        s.trade_when_ahead = true;
-        break;
-    default:
-        break;
-    }
-    return s;
-}
-
-int evaluate(const Position& pos, const EvalWeights& weights, const EvalStyle& style) {
-    Evaluator e{pos, weights};
+int evaluate(const Board& board, const EvalWeights& weights, const EvalStyle& style,
+             PawnCache* pawns) {
+    Evaluator e{board, weights};
     e.sort_pieces();
+    e.pawn_terms(pawns);
     for (int side = 0; side < 2; ++side) {
-        for (int type = PAWN; type <= KING; ++type) {
-            for (Squares left = e.pieces[side][type]; left != 0;) {
-                const int s    = pop_square(left);
-                const int view = side == WHITE ? s : s ^ 56;
-                e.mg[side] += PLACEMENT.mg[type][view];
-                e.eg[side] += PLACEMENT.eg[type][view];
-            }
-        }
-        for (int type = PAWN; type < KING; ++type) {
-            const int count = count_of(e.pieces[side][type]);
+        e.mg[side] += board.placement_mg(side);  // every piece's placement, kept by the board
+        e.eg[side] += board.placement_eg(side);
+        for (int type = ROOK; type < KING; ++type) {
+            const int count = few_of(e.pieces[side][type]);
             e.add(side, MATERIAL_TERM[type], count);
-            if (type != PAWN) {
-                e.phase += PHASE_OF[type] * count;
-                e.nonpawn[side] += weights.mg[MATERIAL_TERM[type]] * count;
-                e.score_pieces(side, type);
-            }
+            e.phase += PHASE_OF[type] * count;
+            e.nonpawn[side] += weights.mg[MATERIAL_TERM[type]] * count;
+            e.score_pieces(side, type);
         }
-        e.score_pawns(side);
-        if (count_of(e.pieces[side][BISHOP]) >= 2) {
+        e.score_passers(side);
+        if (bb::more_than_one(e.pieces[side][BISHOP])) {
             e.add(side, BISHOP_PAIR);
         }
         for (Squares kings = e.pieces[side][KING]; kings != 0;) {
@@ -348,13 +349,9 @@ int evaluate(const Position& pos, const EvalWeights& weights, const EvalStyle& s
     }
     e.score_threats(WHITE);
     e.score_threats(BLACK);
-    e.add(pos.side_to_move == WHITE ? WHITE : BLACK, TEMPO);
+    e.add(board.side(), TEMPO);
     const int score = e.blend(style);
-    return pos.side_to_move == WHITE ? score : -score;
-}
-
-int evaluate(const Position& pos) {
-    return evaluate(pos, default_weights(), EvalStyle{});
+    return board.side() == WHITE ? score : -score;
 }
 
 }  // namespace full

@@ -4,7 +4,12 @@
 #pragma once
 
 #include "board/position.h"
+#include "search/full/bitboard/board.h"
 #include "search/full/eval_weights.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace full {
 
@@ -19,7 +24,27 @@ struct EvalStyle {
 // engine playing `engine_side`.
 EvalStyle style_weights(int style, int engine_side);
 
-// Score of `pos` in centipawns from the side to move's view.
+// The pawn terms of the evaluation by the pawns of both sides, for one set of weights.
+class PawnCache {
+  public:
+    struct Entry {
+        uint64_t white = 0, black = 0;  // the pawns; zero entries are right for no pawns
+        uint64_t passers[2] = {0, 0};
+        int32_t mg[2] = {0, 0}, eg[2] = {0, 0};
+    };
+    explicit PawnCache(std::size_t entries = 1 << 13);
+    Entry& slot(uint64_t white, uint64_t black);
+
+  private:
+    std::vector<Entry> entries_;
+};
+
+// Score of `board` in centipawns from the side to move's view. `pawns` (may be null) keeps
+// the pawn terms; it must only ever see these weights.
+int evaluate(const Board& board, const EvalWeights& weights, const EvalStyle& style,
+             PawnCache* pawns);
+
+// The same for the engine's position record (0 for one the full search's board refuses).
 int evaluate(const Position& pos, const EvalWeights& weights, const EvalStyle& style);
 
 // The same with the engine's default weights and the normal style.

@@ -2,6 +2,7 @@
 // score, the time and node limits, and the result (always a legal move when one exists).
 #include "search/full/full_search.h"
 
+#include "search/full/bitboard/movegen.h"
 #include "search/full/board_link.h"
 #include "search/full/node_search.h"
 
@@ -70,6 +71,20 @@ int search_with_window(full::NodeSearch& search, int depth, int previous) {
     }
 }
 
+// A position the search's board cannot take (no king, a pawn on the last rank): the first
+// legal move of the engine's generator, not searched.
+FullSearchResult fallback_result(const Position& root) {
+    FullSearchResult result;
+    MoveList moves;
+    full::legal_moves(root, moves, full::in_check(root));
+    if (moves.count > 0) {
+        result.has_move = true;
+        result.best     = moves.moves[0];
+        result.last.pv.assign(1, result.best);
+    }
+    return result;
+}
+
 }  // namespace
 
 FullSearch::FullSearch(int table_mb) : table_(table_mb) {}
@@ -96,18 +111,22 @@ FullSearchResult FullSearch::search(const Position& root,
                                     const std::function<void(const FullIteration&)>& on_iteration) {
     const auto start = full::SteadyClock::now();
     FullSearchResult result;
-    MoveList moves;
-    full::legal_moves(root, moves, full::in_check(root));
+    full::Board board;
+    if (!board.set_position(root)) {
+        return fallback_result(root);
+    }
+    full::FastMoveList moves;
+    full::generate(board, full::GenKind::ALL, moves);
     if (moves.count == 0) {
         return result;
     }
     result.has_move = true;
-    result.best     = moves.moves[0];
+    result.best     = full::move_of(moves.moves[0].move);
     table_.new_search();
     const full::EvalStyle style_weights = full::style_weights(style, root.side_to_move & 1);
     auto search = std::make_unique<full::NodeSearch>(table_, history_, weights_, style_weights,
                                                      limits, stop, start);
-    search->set_root(root, earlier_game_keys);
+    search->set_root(board, earlier_game_keys);
 
     const int max_depth = limits.max_depth > 0 ? std::min(limits.max_depth, MAX_DEPTH) : MAX_DEPTH;
     int previous        = 0;

@@ -1,9 +1,10 @@
-// Static exchange evaluation and move ordering for the full search: the table move first,
-// then captures that do not lose material, killers, quiet moves by history, losing captures.
+// Static exchange evaluation and the histories behind move ordering in the full search:
+// quiet-move history by side, origin and destination, and the reply that refuted each move.
 #pragma once
 
 #include "board/move.h"
 #include "board/position.h"
+#include "search/full/bitboard/board.h"
 
 #include <cstdint>
 
@@ -14,32 +15,26 @@ constexpr int SEE_VALUE[8] = {0, 100, 500, 320, 330, 950, 20000, 0};
 
 // Material the side to move wins (or, negative, loses) by playing `move` and letting both
 // sides recapture on its square while it pays, least valuable piece first.
-int static_exchange(const Position& pos, const Move& move);
-
-// Whether a move takes something (en passant included) or promotes.
-bool is_tactical(const Position& pos, const Move& move);
+int static_exchange(const Board& board, FastMove move);
 
 // Value of the piece the move takes (a pawn for en passant), 0 for none.
+int captured_value(const Board& board, FastMove move);
+
+// The same on the engine's position record (the move must be legal there).
+int static_exchange(const Position& pos, const Move& move);
+bool is_tactical(const Position& pos, const Move& move);
 int captured_value(const Position& pos, const Move& move);
 
-// Quiet-move history: a score per side, origin and destination, kept between searches.
+// Quiet-move history: a score per side, origin and destination, and per side, piece type and
+// destination of a move the reply that refuted it last; kept between searches.
 struct History {
     int32_t score[2][64][64];
+    FastMove counter[2][8][64];
     void clear();
-    void reward(int side, const Move& move, int bonus);  // negative bonus punishes
+    void reward(int side, FastMove move, int bonus);  // negative bonus punishes
+    int32_t of(int side, FastMove move) const {
+        return score[side][move_from(move)][move_to(move)];
+    }
 };
-
-// Orders `list` in place for picking: fills each move's `score` field with its ordering
-// value. `table_move` may be null; `killers` holds two moves (from-file -1 when empty).
-void score_moves(const Position& pos, MoveList& list, const Move* table_move, const Move killers[2],
-                 const History& history);
-
-// Moves the best-scored move among positions index..count-1 to `index` and returns it.
-const Move& pick_next(MoveList& list, int index);
-
-// Ordering values: captures not losing material sit above this, losing ones below zero.
-constexpr int32_t GOOD_CAPTURE  = 1 << 28;
-constexpr int32_t KILLER_FIRST  = GOOD_CAPTURE - 2;
-constexpr int32_t KILLER_SECOND = GOOD_CAPTURE - 3;
 
 }  // namespace full

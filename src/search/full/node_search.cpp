@@ -4,6 +4,7 @@
 #include "search/full/node_search.h"
 
 #include "search/full/board_link.h"
+#include "search/full/move_picker.h"
 
 #include <algorithm>
 #include <array>
@@ -29,33 +30,24 @@ struct ReductionTable {
 };
 const ReductionTable REDUCTIONS;
 
-bool has_pieces(const Position& pos) {
-    const uint8_t own = colour_part(pos.side_to_move);
-    for (int s = 0; s < 64; ++s) {
-        const int type = pos.board[s] & TYPE_MASK;
-        if ((pos.board[s] & COLOUR_MASK) == own && type != PAWN && type != KING && type != 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-bool resets_fifty(const Position& pos, const Move& move) {
-    return (pos.board[from_square(move)] & TYPE_MASK) == PAWN || is_tactical(pos, move);
+bool has_pieces(const Board& board) {
+    const int side = board.side();
+    return (board.pieces(side) & ~board.pieces(side, PAWN) & ~board.pieces(side, KING)) != 0;
 }
 
 // Near the leaves, after a first move: quiet moves when the static evaluation is far below
 // alpha or when many moves were already tried (futility and late-move pruning), and moves
 // that lose material in the exchange on their square.
-bool prunes(const Position& pos, const Move& move, bool tactical, int depth, int searched,
-            bool futile, bool improving) {
+bool prunes(const Board& board, FastMove move, bool tactical, MoveKind kind, int depth,
+            int searched, bool futile, bool improving) {
     if (!tactical) {
         if (depth <= 3 && (futile || searched >= 3 + depth * depth * (improving ? 2 : 1))) {
             return true;
         }
-        return depth <= 3 && static_exchange(pos, move) < -30 * depth * depth;
+        return depth <= 3 && static_exchange(board, move) < -30 * depth * depth;
     }
-    return depth <= 4 && move.score < GOOD_CAPTURE && static_exchange(pos, move) < -100 * depth;
+    const bool good = kind == MoveKind::TABLE || kind == MoveKind::GOOD_CAPTURE;
+    return depth <= 4 && !good && static_exchange(board, move) < -100 * depth;
 }
 
 }  // namespace
@@ -64,26 +56,21 @@ NodeSearch::NodeSearch(TranspositionTable& table, History& history, const EvalWe
                        const EvalStyle& style, const FullSearchLimits& limits,
                        const std::atomic<bool>* stop, SteadyClock::time_point start)
     : table_(table), history_(history), weights_(weights), style_(style), limits_(limits),
-      stop_(stop), start_(start), eval_cache_(EVAL_CACHE_SIZE, CachedEval{0, 0}),
-      frames_(MAX_PLY + 2) {
-    for (Frame& f : frames_) {
-        f.killers[0].from_file = -1;
-        f.killers[1].from_file = -1;
-    }
+      stop_(stop), start_(start), eval_cache_(EVAL_CACHE_SIZE, 0), frames_(MAX_PLY + 2) {}
+
+void NodeSearch::set_root(const Board& root, const std::vector<uint64_t>& game_keys) {
+    Frame& f   = frames_[0];
+    f.board    = root;
+    f.fifty    = std::clamp(root.fifty(), 0, 100);
+    f.move     = NO_FAST_MOVE;
+    keys_      = game_keys;
+    game_keys_ = static_cast<int>(keys_.size());
+    keys_.resize(keys_.size() + MAX_PLY + 2);
+    keys_[game_keys_] = root.key();
 }
 
-void NodeSearch::set_root(const Position& root, const std::vector<uint64_t>& game_keys) {
-    Frame& f = frames_[0];
-    f.pos    = root;
-    // The search keeps its own draw bookkeeping: the board's history is not copied along.
-    f.pos.history_count = 0;
-    f.key               = position_key_of(root);
-    f.fifty             = std::clamp<int>(root.fifty_move_counter, 0, 100);
-    f.in_check          = in_check(root);
-    keys_               = game_keys;
-    game_keys_          = static_cast<int>(keys_.size());
-    keys_.resize(keys_.size() + MAX_PLY + 2);
-    keys_[game_keys_] = f.key;
+Move NodeSearch::root_best() const {
+    return move_of(root_best_);
 }
 
 int64_t NodeSearch::elapsed_ms() const {
@@ -92,7 +79,11 @@ int64_t NodeSearch::elapsed_ms() const {
 }
 
 std::vector<Move> NodeSearch::principal_variation() const {
-    return std::vector<Move>(pv_[0], pv_[0] + pv_length_[0]);
+    std::vector<Move> line;
+    for (int i = 0; i < pv_length_[0]; ++i) {
+        line.push_back(move_of(pv_[0][i]));
+    }
+    return line;
 }
 
 bool NodeSearch::count_node(int ply) {
@@ -119,39 +110,47 @@ bool NodeSearch::is_draw(int ply) const {
     }
     const int here = game_keys_ + ply;
     for (int i = here - 2; i >= 0 && i >= here - f.fifty; i -= 2) {
-        if (keys_[i] == f.key) {
+        if (keys_[i] == f.board.key()) {
             return true;
         }
     }
     return false;
 }
 
-void NodeSearch::enter_child(int ply, const Move* move) {
+void NodeSearch::enter_child(int ply, FastMove move) {
     const Frame& f = frames_[ply];
     Frame& c       = frames_[ply + 1];
-    if (move == nullptr) {
-        c.key   = play_null(f.pos, f.key, c.pos);
+    c.board        = f.board;
+    c.move         = move;
+    if (move == NO_FAST_MOVE) {
+        c.board.play_null();
         c.fifty = 0;  // no repetition is looked for across a null move
     } else {
-        c.key   = play_move(f.pos, f.key, *move, c.pos);
-        c.fifty = resets_fifty(f.pos, *move) ? 0 : f.fifty + 1;
+        const bool resets = f.board.type_on(move_from(move)) == PAWN || f.board.is_capture(move);
+        c.board.play(move);
+        c.fifty = resets ? 0 : f.fifty + 1;
     }
-    table_.prefetch(c.key);
-    c.in_check                  = move != nullptr && in_check(c.pos);
-    keys_[game_keys_ + ply + 1] = c.key;
+    table_.prefetch(c.board.key());
+    __builtin_prefetch(&eval_cache_[c.board.key() & (EVAL_CACHE_SIZE - 1)]);
+    keys_[game_keys_ + ply + 1] = c.board.key();
 }
 
 int NodeSearch::static_eval(int ply) {
-    const Frame& f    = frames_[ply];
-    CachedEval& entry = eval_cache_[f.key & (EVAL_CACHE_SIZE - 1)];
-    if (entry.key != f.key) {
-        entry.key   = f.key;
-        entry.score = evaluate(f.pos, weights_, style_);
+    static_assert(EVAL_CACHE_SIZE == 1 << 16);
+    const Frame& f     = frames_[ply];
+    const uint64_t key = f.board.key();
+    uint64_t& entry    = eval_cache_[key & 0xFFFF];
+    if ((entry ^ key) >> 16 == 0) {
+        return static_cast<int16_t>(entry & 0xFFFF);
     }
-    return entry.score;
+    const int score = evaluate(f.board, weights_, style_, &pawn_cache_);
+    if (score >= INT16_MIN && score <= INT16_MAX) {
+        entry = (key & ~uint64_t{0xFFFF}) | static_cast<uint16_t>(score);
+    }
+    return score;
 }
 
-void NodeSearch::update_pv(int ply, const Move& move) {
+void NodeSearch::update_pv(int ply, FastMove move) {
     pv_[ply][ply]          = move;
     const int child_length = pv_length_[ply + 1];
     for (int i = ply + 1; i < child_length; ++i) {
@@ -180,7 +179,7 @@ int NodeSearch::negamax(int alpha, int beta, int depth, int ply, bool allow_null
             return alpha;
         }
     }
-    if (f.in_check) {
+    if (f.board.in_check()) {
         ++depth;
     }
     if (depth <= 0 || ply >= MAX_PLY) {
@@ -189,16 +188,16 @@ int NodeSearch::negamax(int alpha, int beta, int depth, int ply, bool allow_null
     if (!count_node(ply)) {
         return 0;
     }
-    const TableHit hit = table_.probe(f.key, ply);
+    const TableHit hit = table_.probe(f.board.key(), ply);
     if (hit.found && !pv_node && !f.has_excluded && hit.depth >= depth &&
         (hit.bound == BOUND_EXACT || (hit.bound == BOUND_LOWER && hit.score >= beta) ||
          (hit.bound == BOUND_UPPER && hit.score <= alpha))) {
         return hit.score;
     }
-    f.static_eval        = f.in_check ? -INFINITE : static_eval(ply);
+    f.static_eval        = f.board.in_check() ? -INFINITE : static_eval(ply);
     const int eval       = f.static_eval;
-    const bool improving = !f.in_check && ply >= 2 && eval > frames_[ply - 2].static_eval;
-    if (!pv_node && !f.in_check && !f.has_excluded && std::abs(beta) < MATE_BOUND) {
+    const bool improving = !f.board.in_check() && ply >= 2 && eval > frames_[ply - 2].static_eval;
+    if (!pv_node && !f.board.in_check() && !f.has_excluded && std::abs(beta) < MATE_BOUND) {
         if (depth <= 6 && eval - 90 * depth + (improving ? 30 : 0) >= beta) {
             return eval;  // reverse futility: far above beta with little depth left
         }
@@ -234,7 +233,7 @@ int NodeSearch::singular_test(int beta, int depth, int ply, const TableHit& hit,
     Frame& f                = frames_[ply];
     const int singular_beta = hit.score - 2 * depth;
     f.has_excluded          = true;
-    f.excluded              = hit.move;
+    f.excluded              = fast_move_of(hit.move);
     const int score = negamax(singular_beta - 1, singular_beta, (depth - 1) / 2, ply, false);
     f.has_excluded  = false;
     if (score < singular_beta) {
@@ -247,11 +246,11 @@ int NodeSearch::singular_test(int beta, int depth, int ply, const TableHit& hit,
 // Null move: when passing still leaves the side above beta after a reduced search, a real
 // move will too. Not in check and not with pawns alone, where passing can be the best move.
 bool NodeSearch::null_move_prunes(int beta, int depth, int ply, int eval, int& score) {
-    if (depth < 2 || eval < beta || !has_pieces(frames_[ply].pos)) {
+    if (depth < 2 || eval < beta || !has_pieces(frames_[ply].board)) {
         return false;
     }
     const int r = 3 + depth / 4 + std::min((eval - beta) / 200, 2);
-    enter_child(ply, nullptr);
+    enter_child(ply, NO_FAST_MOVE);
     score = -negamax(-beta, -beta + 1, depth - 1 - r, ply + 1, false);
     if (stopped_ || score < beta) {
         return false;
@@ -263,7 +262,7 @@ bool NodeSearch::null_move_prunes(int beta, int depth, int ply, int eval, int& s
 }
 
 int NodeSearch::reduction(int depth, int moves_searched, bool pv_node, bool improving,
-                          const Move& move) const {
+                          bool refutation) const {
     int r = REDUCTIONS.r[std::min(depth, 63)][std::min(moves_searched, 63)];
     if (pv_node) {
         --r;
@@ -271,7 +270,7 @@ int NodeSearch::reduction(int depth, int moves_searched, bool pv_node, bool impr
     if (!improving) {
         ++r;
     }
-    if (move.score >= KILLER_SECOND) {
+    if (refutation) {
         --r;
     }
     return std::clamp(r, 0, depth - 2);
@@ -282,32 +281,30 @@ int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const Tabl
     Frame& f              = frames_[ply];
     const bool pv_node    = beta - alpha > 1;
     const int alpha_start = alpha;
-    MoveList& list        = f.moves;
-    legal_moves(f.pos, list, f.in_check);
-    if (list.count == 0) {
-        return f.in_check ? -MATE_SCORE + ply : 0;
-    }
-    score_moves(f.pos, list, hit.has_move ? &hit.move : nullptr, f.killers, history_);
-    const bool may_prune = !pv_node && !f.in_check && ply > 0;
-    const int futile     = f.static_eval + 100 + 100 * depth;
-    Move quiets[64];
-    int quiet_count = 0, searched = 0, best_score = -INFINITE;
-    Move best_move{};
-    bool have_best = false;
-    for (int i = 0; i < list.count; ++i) {
-        const Move move = pick_next(list, i);
-        if (f.has_excluded && same_move(move, f.excluded)) {
+    const FastMove table  = hit.has_move ? fast_move_of(hit.move) : NO_FAST_MOVE;
+    const bool may_prune  = !pv_node && !f.board.in_check() && ply > 0;
+    const int futile      = f.static_eval + 100 + 100 * depth;
+    MovePicker picker(f.board, table, f.killers, counter_move(ply), history_);
+    FastMove quiets[64];
+    int quiet_count = 0, searched = 0, legal = 0, best_score = -INFINITE;
+    FastMove best_move = NO_FAST_MOVE;
+    for (FastMove move; (move = picker.next()) != NO_FAST_MOVE;) {
+        ++legal;
+        if (f.has_excluded && move == f.excluded) {
             continue;
         }
-        const bool tactical = is_tactical(f.pos, move);
+        const bool tactical = f.board.is_tactical(move);
         if (may_prune && searched > 0 && best_score > -MATE_BOUND &&
-            prunes(f.pos, move, tactical, depth, searched, futile <= alpha, improving)) {
+            prunes(f.board, move, tactical, picker.kind(), depth, searched, futile <= alpha,
+                   improving)) {
             continue;
         }
-        enter_child(ply, &move);
-        const MoveContext context{searched, tactical, improving, pv_node};
-        const bool extended = extend_table_move && searched == 0 && same_move(move, hit.move);
-        const int score = search_child(alpha, beta, depth + (extended ? 1 : 0), ply, context, move);
+        enter_child(ply, move);
+        const bool refutation =
+            picker.kind() == MoveKind::TABLE || picker.kind() == MoveKind::KILLER;
+        const MoveContext context{searched, tactical, improving, pv_node, refutation};
+        const bool extended = extend_table_move && searched == 0 && move == table;
+        const int score     = search_child(alpha, beta, depth + (extended ? 1 : 0), ply, context);
         if (stopped_) {
             return 0;
         }
@@ -315,7 +312,6 @@ int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const Tabl
         if (score > best_score) {
             best_score = score;
             best_move  = move;
-            have_best  = true;
             if (score > alpha) {
                 alpha = score;
                 update_pv(ply, move);
@@ -335,27 +331,31 @@ int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const Tabl
             quiets[quiet_count++] = move;
         }
     }
+    if (legal == 0) {
+        return f.board.in_check() ? -MATE_SCORE + ply : 0;
+    }
     if (f.has_excluded) {
         return searched == 0 ? alpha_start : best_score;  // not stored: one move was left out
     }
     const Bound bound = best_score >= beta         ? BOUND_LOWER
                         : best_score > alpha_start ? BOUND_EXACT
                                                    : BOUND_UPPER;
-    table_.store(f.key, ply, have_best ? &best_move : nullptr, best_score, depth, bound);
+    const Move stored = move_of(best_move);
+    table_.store(f.board.key(), ply, best_move != NO_FAST_MOVE ? &stored : nullptr, best_score,
+                 depth, bound);
     return best_score;
 }
 
 // The child after `move`: the first move with the full window, later ones with a null
 // window (reduced when late and quiet), searched again when they beat alpha.
-int NodeSearch::search_child(int alpha, int beta, int depth, int ply, const MoveContext& c,
-                             const Move& move) {
+int NodeSearch::search_child(int alpha, int beta, int depth, int ply, const MoveContext& c) {
     if (c.searched == 0) {
         return -negamax(-beta, -alpha, depth - 1, ply + 1, true);
     }
     int r = 0;
-    if (depth >= 3 && c.searched >= 2 && !c.tactical && !frames_[ply].in_check &&
-        !frames_[ply + 1].in_check) {
-        r = reduction(depth, c.searched, c.pv_node, c.improving, move);
+    if (depth >= 3 && c.searched >= 2 && !c.tactical && !frames_[ply].board.in_check() &&
+        !frames_[ply + 1].board.in_check()) {
+        r = reduction(depth, c.searched, c.pv_node, c.improving, c.refutation);
     }
     int score = -negamax(-alpha - 1, -alpha, depth - 1 - r, ply + 1, true);
     if (score > alpha && r > 0) {
@@ -367,14 +367,27 @@ int NodeSearch::search_child(int alpha, int beta, int depth, int ply, const Move
     return score;
 }
 
-void NodeSearch::reward_quiets(int ply, const Move& best, const Move* tried, int tried_count,
+FastMove NodeSearch::counter_move(int ply) const {
+    const Frame& f = frames_[ply];
+    if (f.move == NO_FAST_MOVE) {
+        return NO_FAST_MOVE;
+    }
+    const int to = move_to(f.move);
+    return history_.counter[f.board.side() ^ 1][f.board.type_on(to)][to];
+}
+
+void NodeSearch::reward_quiets(int ply, FastMove best, const FastMove* tried, int tried_count,
                                int depth) {
     Frame& f = frames_[ply];
-    if (!same_move(f.killers[0], best)) {
+    if (f.killers[0] != best) {
         f.killers[1] = f.killers[0];
         f.killers[0] = best;
     }
-    const int side  = f.pos.side_to_move;
+    const int side = f.board.side();
+    if (f.move != NO_FAST_MOVE) {
+        const int to                                        = move_to(f.move);
+        history_.counter[side ^ 1][f.board.type_on(to)][to] = best;
+    }
     const int bonus = std::min(depth * depth, 400);
     history_.reward(side, best, bonus);
     for (int i = 0; i < tried_count; ++i) {

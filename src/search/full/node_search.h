@@ -4,7 +4,7 @@
 #pragma once
 
 #include "board/move.h"
-#include "board/position.h"
+#include "search/full/bitboard/board.h"
 #include "search/full/evaluation.h"
 #include "search/full/full_search.h"
 #include "search/full/move_order.h"
@@ -23,15 +23,13 @@ using SteadyClock = std::chrono::steady_clock;
 
 // One ply of the current line.
 struct Frame {
-    Position pos;
-    uint64_t key;
+    Board board;
     int fifty;        // reversible plies played before this position
     int static_eval;  // evaluation, or -INFINITE when in check
-    bool in_check;
-    Move killers[2];
-    MoveList moves;
-    bool has_excluded = false;  // a search of the other moves, the table move left out
-    Move excluded{};
+    FastMove killers[2] = {NO_FAST_MOVE, NO_FAST_MOVE};
+    FastMove move       = NO_FAST_MOVE;  // the move that led here (none at the root, after a pass)
+    bool has_excluded   = false;         // a search of the other moves, the table move left out
+    FastMove excluded   = NO_FAST_MOVE;
 };
 
 class NodeSearch {
@@ -41,7 +39,7 @@ class NodeSearch {
                const std::atomic<bool>* stop, SteadyClock::time_point start);
 
     // The root and the keys of the game's positions before it, oldest first.
-    void set_root(const Position& root, const std::vector<uint64_t>& game_keys);
+    void set_root(const Board& root, const std::vector<uint64_t>& game_keys);
 
     // Searches the root to `depth` within (alpha, beta); the best root move found so far is
     // kept in root_best() whether or not the search completes.
@@ -49,7 +47,7 @@ class NodeSearch {
 
     bool aborted() const { return stopped_; }
     bool has_root_best() const { return root_has_best_; }
-    const Move& root_best() const { return root_best_; }
+    Move root_best() const;
     int64_t nodes() const { return nodes_; }
     int seldepth() const { return seldepth_; }
     int64_t elapsed_ms() const;
@@ -68,16 +66,17 @@ class NodeSearch {
         bool tactical;
         bool improving;
         bool pv_node;
+        bool refutation;  // the table move, a killer or the counter move
     };
-    int search_child(int alpha, int beta, int depth, int ply, const MoveContext& context,
-                     const Move& move);
+    int search_child(int alpha, int beta, int depth, int ply, const MoveContext& context);
     int reduction(int depth, int moves_searched, bool pv_node, bool improving,
-                  const Move& move) const;
-    void enter_child(int ply, const Move* move);
+                  bool refutation) const;
+    void enter_child(int ply, FastMove move);  // NO_FAST_MOVE passes
     bool is_draw(int ply) const;
     bool count_node(int ply);
-    void update_pv(int ply, const Move& move);
-    void reward_quiets(int ply, const Move& best, const Move* tried, int tried_count, int depth);
+    void update_pv(int ply, FastMove move);
+    void reward_quiets(int ply, FastMove best, const FastMove* tried, int tried_count, int depth);
+    FastMove counter_move(int ply) const;
     int static_eval(int ply);
 
     TranspositionTable& table_;
@@ -89,22 +88,20 @@ class NodeSearch {
     SteadyClock::time_point start_;
 
     // Evaluations by position key: the same positions come back through the capture search,
-    // the null move and re-searches.
-    struct CachedEval {
-        uint64_t key;
-        int32_t score;
-    };
-    std::vector<CachedEval> eval_cache_;
+    // the null move and re-searches. A slot holds the key's upper 48 bits (the lower 16 pick
+    // the slot) and the score in the low 16 bits.
+    std::vector<uint64_t> eval_cache_;
+    PawnCache pawn_cache_;
     std::vector<Frame> frames_;
     std::vector<uint64_t> keys_;  // the game's keys, then one per ply of the line
     int game_keys_ = 0;           // index of the root's key in keys_
-    Move pv_[MAX_PLY + 1][MAX_PLY + 1];
+    FastMove pv_[MAX_PLY + 1][MAX_PLY + 1];
     int pv_length_[MAX_PLY + 1] = {};
     int64_t nodes_              = 0;
     int seldepth_               = 0;
     bool stopped_               = false;
     bool root_has_best_         = false;
-    Move root_best_{};
+    FastMove root_best_         = NO_FAST_MOVE;
 };
 
 }  // namespace full

@@ -1,7 +1,11 @@
-// Square sets the evaluation works with: where a knight jumps, the block around a king, the
-// rays of the sliders, and the files and fronts of pawns; all built at compile time.
+// Square sets the evaluation works with: where a knight jumps, the block around a king, and
+// the files and fronts of pawns; all built at compile time. Sliders' reach comes from the
+// board's lookups (search/full/bitboard/bitboard.h).
 #pragma once
 
+#include "search/full/bitboard/bitboard.h"
+
+#include <bit>
 #include <cstdint>
 
 namespace full {
@@ -12,17 +16,9 @@ constexpr Squares square_bit(int square) {
     return Squares{1} << square;
 }
 
-// Directions as file and rank steps: rook directions 0..3, bishop directions 4..7.
-constexpr int DIR_FILE[8] = {-1, 1, 0, 0, -1, 1, -1, 1};
-constexpr int DIR_RANK[8] = {0, 0, -1, 1, -1, -1, 1, 1};
-// Whether a direction runs towards higher square numbers (its nearest blocker is then the
-// lowest set bit of the blocked part of the ray).
-constexpr bool RAY_ASCENDS[8] = {false, true, false, true, false, false, true, true};
-
 struct ReachTables {
     Squares knight[64]     = {};
     Squares king_zone[64]  = {};  // the king's square and the squares around it
-    Squares ray[8][64]     = {};  // squares along a direction up to the edge
     Squares file[8]        = {};
     Squares beside[8]      = {};  // the files left and right of a file
     Squares front[2][64]   = {};  // the squares ahead on the same file, by side
@@ -52,12 +48,6 @@ constexpr ReachTables make_reach_tables() {
                 }
             }
         }
-        for (int d = 0; d < 8; ++d) {
-            for (int tf = f + DIR_FILE[d], tr = r + DIR_RANK[d]; inside(tf, tr);
-                 tf += DIR_FILE[d], tr += DIR_RANK[d]) {
-                t.ray[d][s] |= square_bit(tr * 8 + tf);
-            }
-        }
         for (int side = 0; side < 2; ++side) {
             const int step = side == 0 ? 1 : -1;
             for (int tr = r + step; tr >= 0 && tr < 8; tr += step) {
@@ -78,25 +68,27 @@ constexpr ReachTables make_reach_tables() {
 
 inline constexpr ReachTables REACH = make_reach_tables();
 
-// Squares a slider on `square` attacks along direction `d`, up to and including the first
-// occupied square.
-inline Squares ray_reach(int d, int square, Squares occupied) {
-    const Squares ray     = REACH.ray[d][square];
-    const Squares blocked = ray & occupied;
-    if (blocked == 0) {
-        return ray;
-    }
-    const int first = RAY_ASCENDS[d] ? __builtin_ctzll(blocked) : 63 - __builtin_clzll(blocked);
-    return ray ^ REACH.ray[d][first];
+inline int count_of(Squares squares) {
+    return bb::count(squares);
 }
 
-inline int count_of(Squares squares) {
-    return __builtin_popcountll(squares);
+// The same for sets that usually hold a few squares at most: without a counting instruction,
+// one step a square is quicker than counting all 64 bits at once.
+inline int few_of(Squares squares) {
+#if defined(__POPCNT__)
+    return bb::count(squares);
+#else
+    int n = 0;
+    for (; squares != 0; squares &= squares - 1) {
+        ++n;
+    }
+    return n;
+#endif
 }
 
 // Removes the lowest square from `squares` and returns its index.
 inline int pop_square(Squares& squares) {
-    const int s = __builtin_ctzll(squares);
+    const int s = std::countr_zero(squares);
     squares &= squares - 1;
     return s;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board/move.h"
+#include "search/full/large_pages.h"
 
 #include <cstdint>
 #include <vector>
@@ -54,7 +55,7 @@ class TranspositionTable {
         uint8_t unused;
     };
     static_assert(sizeof(Entry) == 16);
-    std::vector<Entry> entries_;
+    std::vector<Entry, LargePageAllocator<Entry>> entries_;
     uint64_t mask_      = 0;
     uint8_t generation_ = 0;
 };

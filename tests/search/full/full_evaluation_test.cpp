@@ -1,5 +1,6 @@
 // The full search's parts below the search: incremental position keys, static exchange
 // values, and an evaluation that treats both colours alike and follows the styles.
+#include "search/full/bitboard/movegen.h"
 #include "search/full/board_link.h"
 #include "search/full/evaluation.h"
 #include "search/full/move_order.h"
@@ -221,6 +222,36 @@ TEST(FullEvaluation, KingAttackTermsWeighOnlyWhereTheyApply) {
             EXPECT_GT(high, low) << c.fen << " " << full::term_name(c.term);
         } else {
             EXPECT_EQ(high, low) << c.fen << " " << full::term_name(c.term);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The pawn cache only remembers: scores with it, whether it misses or hits, equal the scores
+// without it, over the positions of random games.
+TEST(FullEvaluation, PawnCacheChangesNoScore) {
+    full::PawnCache cache(64);  // small, so that slots are taken over often
+    uint32_t random = 11;
+    for (int game = 0; game < 20; ++game) {
+        full::Board board;
+        ASSERT_TRUE(board.set_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+        for (int ply = 0; ply < 120; ++ply) {
+            for (int pass = 0; pass < 2; ++pass) {
+                EXPECT_EQ(
+                    full::evaluate(board, full::default_weights(), full::EvalStyle{}, &cache),
+                    full::evaluate(board, full::default_weights(), full::EvalStyle{}, nullptr))
+                    << board.fen();
+            }
+            full::FastMoveList list;
+            full::generate(board, full::GenKind::ALL, list);
+            if (list.count == 0) {
+                break;
+            }
+            random = random * 1664525u + 1013904223u;
+            board.play(list.moves[(random >> 8) % list.count].move);
         }
     }
 }

@@ -214,8 +214,9 @@ TEST(FullSearch, TableUseIsReportedForTheLatestSearchOnly) {
 namespace {
 
 TEST(FullSearch, OddPositionsNeitherCrashNorHang) {
-    // Kingless, one king, pawns on the last ranks, a side with nothing at all: set-up
-    // commands can produce these; the search must still return within its limits.
+    // Kingless, one king, pawns on the last ranks, a side with nothing at all, the side not
+    // to move in check: set-up commands can produce these; the search must still return
+    // within its limits.
     const char* fens[] = {
         "8/8/8/8/8/8/8/8 w - - 0 1",
         "4k3/8/8/8/8/8/8/8 w - - 0 1",
@@ -223,6 +224,7 @@ TEST(FullSearch, OddPositionsNeitherCrashNorHang) {
         "P3k3/8/8/8/8/8/8/p3K3 w - - 0 1",
         "rnbqkbnr/8/8/8/8/8/8/4K3 w KQkq - 0 1",
         "QQQQQQQQ/QQQQQQQQ/8/8/8/8/qqqqqqqq/k6K w - - 0 1",
+        "4k3/8/8/8/8/8/4R3/4K3 w - - 0 1",
     };
     for (const char* fen : fens) {
         const Position pos = from_fen(fen);

@@ -1,0 +1,46 @@
+// The evaluation's playing styles, its pawn cache, and its forms for the engine's position
+// record (used by the tools and tests; the search evaluates its own board).
+#include "search/full/evaluation.h"
+
+namespace full {
+
+PawnCache::PawnCache(std::size_t entries) : entries_(entries) {}
+
+PawnCache::Entry& PawnCache::slot(uint64_t white, uint64_t black) {
+    const uint64_t hash = white * 0x9E3779B97F4A7C15ULL ^ black * 0xC2B2AE3D27D4EB4FULL;
+    return entries_[(hash >> 40) % entries_.size()];
+}
+
+EvalStyle style_weights(int style, int engine_side) {
+    EvalStyle s;
+    s.engine_side = engine_side;
+    switch (style) {
+    case 0:
+        s.attack_percent = 80;
+        s.safety_percent = 130;
+        break;
+    case 2:
+        s.attack_percent = 150;
+        s.safety_percent = 80;
+        break;
+    case 3:
+        s.attack_percent   = 110;
+        s.safety_percent   = 110;
+        s.trade_when_ahead = true;
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
+int evaluate(const Position& pos, const EvalWeights& weights, const EvalStyle& style) {
+    Board board;
+    return board.set_position(pos) ? evaluate(board, weights, style, nullptr) : 0;
+}
+
+int evaluate(const Position& pos) {
+    return evaluate(pos, default_weights(), EvalStyle{});
+}
+
+}  // namespace full

@@ -1,0 +1,207 @@
+// The stages of the move picker. Within a tactical stage the best-scored move left is taken
+// next (most nodes are cut off after the first few); quiet moves are sorted once.
+#include "search/full/move_picker.h"
+
+#include <utility>
+
+namespace full {
+
+namespace {
+
+// MVV/LVA with a bonus for queen promotions; good or bad by the exchange where needed.
+int32_t tactical_order(const Board& board, FastMove m) {
+    const int victim    = captured_value(board, m);
+    const int mover     = SEE_VALUE[board.type_on(move_from(m))];
+    const int promotion = move_promotion(m);
+    const bool good     = (promotion == 0 || promotion == QUEEN) &&
+                      (victim >= mover || static_exchange(board, m) >= 0);
+    const int order = victim * 16 - mover / 16 + (promotion == QUEEN ? 8000 : 0);
+    return good ? GOOD_ORDER + order : -GOOD_ORDER / 2 + order;
+}
+
+constexpr int32_t KILLER_ORDER = GOOD_ORDER - 2;
+
+}  // namespace
+
+MovePicker::MovePicker(const Board& board, FastMove table_move, const FastMove killers[2],
+                       FastMove counter, const History& history)
+    : board_(board), history_(history),
+      table_move_(table_move), refutations_{killers[0], killers[1], counter},
+      captures_only_(false) {
+    after_table_ = board.in_check() ? MAKE_EVASIONS : MAKE_TACTICAL;
+    if (refutations_[1] == refutations_[0]) {
+        refutations_[1] = NO_FAST_MOVE;
+    }
+    if (refutations_[2] == refutations_[0] || refutations_[2] == refutations_[1]) {
+        refutations_[2] = NO_FAST_MOVE;
+    }
+}
+
+MovePicker::MovePicker(const Board& board, FastMove table_move, const History& history)
+    : board_(board), history_(history),
+      table_move_(table_move), refutations_{NO_FAST_MOVE, NO_FAST_MOVE, NO_FAST_MOVE},
+      captures_only_(true) {
+    after_table_ = board.in_check() ? MAKE_EVASIONS : MAKE_TACTICAL;
+    if (!board.in_check() && table_move != NO_FAST_MOVE && !board.is_tactical(table_move)) {
+        table_move_ = NO_FAST_MOVE;
+    }
+}
+
+bool MovePicker::tried_before(FastMove m) const {
+    return m == table_move_ || m == refutations_[0] || m == refutations_[1] || m == refutations_[2];
+}
+
+void MovePicker::score_tactical(int begin, int end) {
+    for (int i = begin; i < end; ++i) {
+        list_.moves[i].score = tactical_order(board_, list_.moves[i].move);
+    }
+}
+
+// Evasions in the main order: good captures, killers, quiet moves by history, bad captures.
+void MovePicker::score_evasions() {
+    const int side = board_.side();
+    for (int i = 0; i < list_.count; ++i) {
+        ScoredMove& s = list_.moves[i];
+        if (board_.is_tactical(s.move)) {
+            s.score = tactical_order(board_, s.move);
+        } else if (s.move == refutations_[0]) {
+            s.score = KILLER_ORDER;
+        } else if (s.move == refutations_[1]) {
+            s.score = KILLER_ORDER - 1;
+        } else {
+            s.score = history_.of(side, s.move);
+        }
+    }
+}
+
+// Insertion sort, stable: quiet lists are often long with many equal scores, where it
+// takes about one comparison a move.
+void MovePicker::sort_descending(int begin, int end) {
+    for (int i = begin + 1; i < end; ++i) {
+        const ScoredMove moving = list_.moves[i];
+        int j                   = i;
+        for (; j > begin && list_.moves[j - 1].score < moving.score; --j) {
+            list_.moves[j] = list_.moves[j - 1];
+        }
+        list_.moves[j] = moving;
+    }
+}
+
+int MovePicker::best_from(int index, int end) {
+    int best = index;
+    for (int i = index + 1; i < end; ++i) {
+        if (list_.moves[i].score > list_.moves[best].score) {
+            best = i;
+        }
+    }
+    std::swap(list_.moves[index], list_.moves[best]);
+    return index;
+}
+
+FastMove MovePicker::next() {
+    for (;;) {
+        switch (stage_) {
+        case TABLE_MOVE:
+            stage_ = after_table_;
+            if (table_move_ != NO_FAST_MOVE && board_.is_legal(table_move_)) {
+                kind_ = MoveKind::TABLE;
+                return table_move_;
+            }
+            table_move_ = NO_FAST_MOVE;
+            break;
+        case MAKE_TACTICAL:
+            generate(board_, GenKind::TACTICAL, list_);
+            index_ = 0;
+            end_   = list_.count;
+            score_tactical(0, end_);
+            stage_ = GOOD_TACTICAL;
+            break;
+        case GOOD_TACTICAL:
+            while (index_ < end_) {
+                const ScoredMove& s = list_.moves[best_from(index_, end_)];
+                if (s.score < GOOD_ORDER) {
+                    break;  // the rest lose material or under-promote
+                }
+                ++index_;
+                if (s.move != table_move_) {
+                    kind_ = MoveKind::GOOD_CAPTURE;
+                    return s.move;
+                }
+            }
+            bad_begin_ = index_;
+            bad_end_   = end_;
+            stage_     = captures_only_ ? DONE : REFUTATIONS;
+            break;
+        case REFUTATIONS:
+            while (refutation_ < 3) {
+                const FastMove m = refutations_[refutation_++];
+                if (m != NO_FAST_MOVE && m != table_move_ && !board_.is_tactical(m) &&
+                    board_.is_legal(m)) {
+                    kind_ = MoveKind::KILLER;
+                    return m;
+                }
+            }
+            stage_ = MAKE_QUIET;
+            break;
+        case MAKE_QUIET: {
+            const int begin = list_.count;
+            generate(board_, GenKind::QUIET, list_);
+            const int side = board_.side();
+            for (int i = begin; i < list_.count; ++i) {
+                list_.moves[i].score = history_.of(side, list_.moves[i].move);
+            }
+            sort_descending(begin, list_.count);
+            index_ = begin;
+            end_   = list_.count;
+            stage_ = QUIETS;
+            break;
+        }
+        case QUIETS:
+            while (index_ < end_) {
+                const FastMove m = list_.moves[index_++].move;
+                if (!tried_before(m)) {
+                    kind_ = MoveKind::QUIET;
+                    return m;
+                }
+            }
+            index_ = bad_begin_;
+            stage_ = BAD_TACTICAL;
+            break;
+        case BAD_TACTICAL:
+            while (index_ < bad_end_) {
+                const FastMove m = list_.moves[best_from(index_++, bad_end_)].move;
+                if (m != table_move_) {
+                    kind_ = MoveKind::BAD_CAPTURE;
+                    return m;
+                }
+            }
+            stage_ = DONE;
+            break;
+        case MAKE_EVASIONS:
+            generate(board_, GenKind::ALL, list_);
+            score_evasions();
+            index_ = 0;
+            end_   = list_.count;
+            stage_ = EVASIONS;
+            break;
+        case EVASIONS:
+            while (index_ < end_) {
+                const ScoredMove& s = list_.moves[best_from(index_++, end_)];
+                if (s.move == table_move_) {
+                    continue;
+                }
+                kind_ = s.score >= GOOD_ORDER         ? MoveKind::GOOD_CAPTURE
+                        : s.score >= KILLER_ORDER - 1 ? MoveKind::KILLER
+                        : s.score <= -GOOD_ORDER / 4  ? MoveKind::BAD_CAPTURE
+                                                      : MoveKind::QUIET;
+                return s.move;
+            }
+            stage_ = DONE;
+            break;
+        case DONE:
+            return NO_FAST_MOVE;
+        }
+    }
+}
+
+}  // namespace full

@@ -1,0 +1,97 @@
+// The staged move picker: whatever the table move, killers and counter move (legal, illegal
+// or made up), the main search gets every legal move exactly once, in the stages' order; the
+// capture search gets tactical moves only, or every evasion in check.
+#include "search/full/bitboard/movegen.h"
+#include "search/full/move_picker.h"
+
+#include <algorithm>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+using full::Board;
+using full::FastMove;
+using full::MoveKind;
+
+std::vector<std::string> suite_positions() {
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/perft/perft-suite.epd");
+    std::vector<std::string> fens;
+    for (std::string line; std::getline(in, line);) {
+        fens.push_back(line.substr(0, line.find(';')));
+    }
+    return fens;
+}
+
+std::vector<FastMove> legal_moves(const Board& board) {
+    full::FastMoveList list;
+    full::generate(board, full::GenKind::ALL, list);
+    std::vector<FastMove> moves;
+    for (int i = 0; i < list.count; ++i) {
+        moves.push_back(list.moves[i].move);
+    }
+    std::sort(moves.begin(), moves.end());
+    return moves;
+}
+
+TEST(MovePicker, GivesEveryLegalMoveOnceWhateverItIsTold) {
+    const std::vector<std::string> fens = suite_positions();
+    ASSERT_GT(fens.size(), 100u);
+    full::History history{};
+    history.clear();
+    uint32_t random = 7;
+    for (const std::string& fen : fens) {
+        Board board;
+        ASSERT_TRUE(board.set_fen(fen)) << fen;
+        const std::vector<FastMove> legal = legal_moves(board);
+        for (int trial = 0; trial < 8; ++trial) {
+            random    = random * 1664525u + 1013904223u;
+            auto pick = [&](int salt) -> FastMove {
+                const uint32_t r = random >> (salt * 3);
+                return (r & 1) && !legal.empty() ? legal[(r >> 1) % legal.size()]
+                                                 : static_cast<FastMove>(r & 0x7FFF);
+            };
+            const FastMove killers[2] = {pick(1), pick(2)};
+            full::MovePicker picker(board, pick(0), killers, pick(3), history);
+            std::vector<FastMove> got;
+            int last_stage = 0;
+            for (FastMove m; (m = picker.next()) != full::NO_FAST_MOVE;) {
+                got.push_back(m);
+                if (!board.in_check()) {
+                    // Stages only move forward: table, good captures, refutations, quiets, bad.
+                    const int stage = static_cast<int>(picker.kind());
+                    EXPECT_GE(stage, last_stage) << fen << " " << full::fast_move_text(m);
+                    last_stage = stage;
+                }
+            }
+            std::sort(got.begin(), got.end());
+            EXPECT_EQ(got, legal) << fen;
+        }
+    }
+}
+
+TEST(MovePicker, CaptureSearchGetsTacticalMovesOrEveryEvasion) {
+    full::History history{};
+    history.clear();
+    for (const std::string& fen : suite_positions()) {
+        Board board;
+        ASSERT_TRUE(board.set_fen(fen)) << fen;
+        const std::vector<FastMove> legal = legal_moves(board);
+        full::MovePicker picker(board, legal.empty() ? full::NO_FAST_MOVE : legal.front(), history);
+        std::vector<FastMove> got;
+        for (FastMove m; (m = picker.next()) != full::NO_FAST_MOVE;) {
+            got.push_back(m);
+            EXPECT_TRUE(board.in_check() || board.is_tactical(m)) << fen;
+            EXPECT_TRUE(board.in_check() || picker.kind() != MoveKind::BAD_CAPTURE) << fen;
+        }
+        std::sort(got.begin(), got.end());
+        EXPECT_TRUE(std::adjacent_find(got.begin(), got.end()) == got.end()) << fen;
+        if (board.in_check()) {
+            EXPECT_EQ(got, legal) << fen;
+        }
+    }
+}
+
+}  // namespace
