@@ -114,6 +114,7 @@ SearchResult SearchEngines::search(SearchKind kind, const SearchRequest& request
             request.listener(info);
         }
     };
+    full_touched_ = true;
     const FullSearchResult found =
         full_->search(request.position, request.earlier_keys, full_limits(request),
                       settings.emotion, &search_state.stop_requested, report);
@@ -147,6 +148,7 @@ int SearchEngines::hashfull_permille(SearchKind kind) const {
 }
 
 FullSearch& SearchEngines::full() {
+    full_touched_ = true;  // whoever takes it may search or change it
     return *full_;
 }
 
@@ -166,7 +168,8 @@ bool SearchEngines::size_full(uint64_t bytes) {
     const uint64_t nearest = (bytes + BYTES_PER_MB / 2) / BYTES_PER_MB;
     const auto megabytes =
         static_cast<int>(std::clamp<uint64_t>(nearest, FULL_MINIMUM_MB, FULL_LARGEST_MB));
-    full_mb_ = full_->resize_mb(megabytes);
+    full_touched_ = full_touched_ || megabytes != FULL_MINIMUM_MB;
+    full_mb_      = full_->resize_mb(megabytes);
     return full_mb_ == megabytes;
 }
 
@@ -201,8 +204,9 @@ bool SearchEngines::set_table_bytes(uint64_t bytes) {
 
 void SearchEngines::set_default_table() {
     if (in_use_ == SearchKind::FULL) {
-        full_mb_     = full_->resize_mb(FULL_TABLE_MB);
-        table_bytes_ = static_cast<uint64_t>(full_mb_) * BYTES_PER_MB;
+        full_touched_ = true;
+        full_mb_      = full_->resize_mb(FULL_TABLE_MB);
+        table_bytes_  = static_cast<uint64_t>(full_mb_) * BYTES_PER_MB;
         return;
     }
     table_bytes_ = DESIGNED_START_BYTES;
@@ -220,8 +224,13 @@ void SearchEngines::reset() {
     table_bytes_ = DESIGNED_START_BYTES;
     release_hash_table(hash_table);
     allocate_hash_table(hash_table, DEFAULT_HASH_ENTRIES);
-    full_mb_ = full_->resize_mb(FULL_MINIMUM_MB);
-    full_->clear();
+    // An untouched full search is already in its start-up state: resets between the designed
+    // search's bench positions cost nothing.
+    if (full_touched_) {
+        full_mb_ = full_->resize_mb(FULL_MINIMUM_MB);
+        full_->clear();
+        full_touched_ = false;
+    }
 }
 
 uint64_t search_key_of(const Position& pos) {

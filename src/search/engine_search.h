@@ -81,7 +81,8 @@ class SearchEngines {
     std::unique_ptr<FullSearch> full_;
     SearchKind in_use_    = SearchKind::DESIGNED;
     uint64_t table_bytes_ = 0;
-    int full_mb_          = 0;  // the full search's table, as it was last sized
+    int full_mb_          = 0;      // the full search's table, as it was last sized
+    bool full_touched_    = false;  // searched or resized since the last reset
 };
 
 extern SearchEngines search_engines;

@@ -86,9 +86,10 @@ ThinkTime xboard_time(const Position& pos, const EngineSettings& settings,
                           settings.engine_moves, XBOARD_OVERHEAD_MS);
     const int32_t allotment =
         centis(std::min(level_clock_allotment(pos, settings, remaining), cap.soft_ms / 10));
-    const int32_t budget = centis(std::min(4 * int64_t{allotment}, cap.hard_ms / 10));
+    const int32_t budget   = centis(std::min(4 * int64_t{allotment}, cap.hard_ms / 10));
+    const int64_t share_ms = std::max<int64_t>(int64_t{allotment} * 10, 1);
     return timed_think(allotment, budget,
-                       std::clamp<int64_t>(int64_t{budget} * 10, 1, 20 * int64_t{allotment}));
+                       std::clamp<int64_t>(int64_t{budget} * 10, 1, 2 * share_ms));
 }
 
 // UCI's clocks. The designed search deepens while 8 times the time spent stays within its
