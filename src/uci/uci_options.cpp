@@ -9,10 +9,12 @@
 #include "game/tables.h"
 #include "search/engine_search.h"
 #include "search/hash_table.h"
+#include "search/search_state.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 UciSettings uci_settings;
@@ -62,13 +64,19 @@ bool read_check(const UciOption& option, int32_t& flag) {
     return true;
 }
 
+// A whole number within [low, high]; anything else changes nothing.
 bool read_spin(const UciOption& option, int64_t low, int64_t high, int64_t& value) {
-    const std::string& text = option.value;
-    if (text.empty() || text.size() > 18 ||
-        text.find_first_not_of("0123456789", text[0] == '-' ? 1 : 0) != std::string::npos) {
+    const std::string& text       = option.value;
+    const std::size_t digits_from = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() <= digits_from || text.size() > 18 ||
+        text.find_first_not_of("0123456789", digits_from) != std::string::npos) {
         return false;
     }
-    value = std::clamp<int64_t>(std::stoll(text), low, high);
+    const int64_t number = std::stoll(text);
+    if (number < low || number > high) {
+        return false;
+    }
+    value = number;
     return true;
 }
 
@@ -111,48 +119,99 @@ void set_book_file(const std::string& path, const UciWriter& write) {
         write);
 }
 
-// Applies the options that take a value; false when the value does not fit the option.
-bool apply_valued_option(const UciOption& option, const UciWriter& write) {
-    const std::string& name = option.name;
-    int32_t flag            = 0;
-    int64_t number          = 0;
-    if (same_option_name(name, "Hash")) {
-        if (!read_spin(option, 1, MAX_HASH_MB, number)) {
-            return false;
-        }
-        resize_table(number, write);
-        search_engines.resize_full_table(number * 1024);
-    } else if (same_option_name(name, "OwnBook")) {
-        if (!read_check(option, flag)) {
-            return false;
-        }
-        set_own_book(flag, write);
-    } else if (same_option_name(name, "Book File")) {
-        set_book_file(option.value, write);
-    } else if (same_option_name(name, "Quiescence")) {
-        if (!read_check(option, flag)) {
-            return false;
-        }
-        game.settings.quiescence = flag;
-    } else if (same_option_name(name, "Style")) {
-        return set_style(option.value);
-    } else if (same_option_name(name, "Move Overhead")) {
-        if (!read_spin(option, 0, MAX_MOVE_OVERHEAD_MS, number)) {
-            return false;
-        }
-        uci_settings.move_overhead_ms = number;
-    } else if (same_option_name(name, "Search")) {
-        flags.full_search = same_option_name(option.value, "full") ? 1 : 0;
-        return flags.full_search || same_option_name(option.value, "designed");
-    } else if (same_option_name(name, "UCI_AnalyseMode")) {
-        if (!read_check(option, flag)) {
-            return false;
-        }
-        uci_settings.analyse_mode = flag != 0;
-    } else {
+bool apply_hash(const UciOption& option, const UciWriter& write) {
+    int64_t megabytes = 0;
+    if (!read_spin(option, 1, MAX_HASH_MB, megabytes)) {
         return false;
     }
+    resize_table(megabytes, write);
+    search_engines.resize_full_table(megabytes * 1024);
     return true;
+}
+
+bool apply_own_book(const UciOption& option, const UciWriter& write) {
+    int32_t flag = 0;
+    if (!read_check(option, flag)) {
+        return false;
+    }
+    set_own_book(flag, write);
+    return true;
+}
+
+bool apply_book_file(const UciOption& option, const UciWriter& write) {
+    set_book_file(option.value, write);
+    return true;
+}
+
+bool apply_quiescence(const UciOption& option, const UciWriter&) {
+    return read_check(option, game.settings.quiescence);
+}
+
+bool apply_style(const UciOption& option, const UciWriter&) {
+    return set_style(option.value);
+}
+
+bool apply_search(const UciOption& option, const UciWriter&) {
+    const bool full = same_option_name(option.value, "full");
+    if (!full && !same_option_name(option.value, "designed")) {
+        return false;
+    }
+    flags.full_search = full ? 1 : 0;
+    return true;
+}
+
+bool apply_flag(const UciOption& option, bool& flag) {
+    int32_t value = 0;
+    if (!read_check(option, value)) {
+        return false;
+    }
+    flag = value != 0;
+    return true;
+}
+
+bool apply_number(const UciOption& option, int64_t low, int64_t high, int64_t& number) {
+    return read_spin(option, low, high, number);
+}
+
+using OptionAction = bool (*)(const UciOption&, const UciWriter&);
+
+struct OptionEntry {
+    std::string_view name;
+    OptionAction apply;
+};
+
+// clang-format off
+const std::array<OptionEntry, 12> VALUED_OPTIONS{{
+    {"Hash",            apply_hash},
+    {"OwnBook",         apply_own_book},
+    {"Book File",       apply_book_file},
+    {"Quiescence",      apply_quiescence},
+    {"Style",           apply_style},
+    {"Search",          apply_search},
+    {"Move Overhead",   [](const UciOption& o, const UciWriter&) {
+         return apply_number(o, 0, MAX_MOVE_OVERHEAD_MS, uci_settings.move_overhead_ms); }},
+    {"UCI_AnalyseMode", [](const UciOption& o, const UciWriter&) {
+         return apply_flag(o, uci_settings.analyse_mode); }},
+    {"Ponder",          [](const UciOption& o, const UciWriter&) {
+         return apply_flag(o, uci_settings.ponder); }},
+    {"MultiPV",         [](const UciOption& o, const UciWriter&) {
+         return apply_number(o, 1, MAX_MULTIPV, uci_settings.multipv); }},
+    {"Threads",         [](const UciOption& o, const UciWriter&) {
+         return apply_number(o, 1, MAX_THREADS, uci_settings.threads); }},
+    {"Clear Hash",      [](const UciOption&, const UciWriter& write) {
+         clear_search_tables(write);
+         return true; }},
+}};
+// clang-format on
+
+// Applies one option; false for an unknown name or a value that does not fit the option.
+bool apply_valued_option(const UciOption& option, const UciWriter& write) {
+    for (const OptionEntry& entry : VALUED_OPTIONS) {
+        if (same_option_name(option.name, entry.name)) {
+            return entry.apply(option, write);
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -166,7 +225,7 @@ void settle_hash_size() {
 
 void write_uci_options(const UciWriter& write) {
     const auto check = [](int32_t flag) { return flag ? "true" : "false"; };
-    write("option name Hash type spin default " + std::to_string(hash_megabytes()) + " min 1 max " +
+    write("option name Hash type spin default " + std::to_string(DEFAULT_HASH_MB) + " min 1 max " +
           std::to_string(MAX_HASH_MB));
     write("option name Clear Hash type button");
     write(std::string("option name OwnBook type check default ") + check(game.settings.use_book));
@@ -186,14 +245,18 @@ void write_uci_options(const UciWriter& write) {
     write("option name UCI_AnalyseMode type check default false");
     write(std::string("option name Search type combo default ") +
           (flags.full_search ? "full" : "designed") + " var full var designed");
+    write("option name Ponder type check default false");
+    write("option name MultiPV type spin default 1 min 1 max " + std::to_string(MAX_MULTIPV));
+    write("option name Threads type spin default 1 min 1 max " + std::to_string(MAX_THREADS));
+}
+
+void clear_search_tables(const UciWriter& write) {
+    resize_table(hash_megabytes(), write);
+    search_engines.clear_full_table();
+    std::memset(search_state.ply_best_moves, 0, sizeof search_state.ply_best_moves);
 }
 
 void apply_uci_option(const UciOption& option, const UciWriter& write) {
-    if (same_option_name(option.name, "Clear Hash")) {
-        resize_table(hash_megabytes(), write);
-        search_engines.clear_full_table();
-        return;
-    }
     if (!apply_valued_option(option, write)) {
         write("info string option not set: " + option.name);
     }

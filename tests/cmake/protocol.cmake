@@ -16,6 +16,10 @@ if(Python3_Interpreter_FOUND)
                      $<TARGET_FILE:quodrel> --book ${PROJECT_SOURCE_DIR}/data/quodrelmasters.book)
     set_tests_properties(protocol_uci_session PROPERTIES TIMEOUT 600
                          DEPENDS protocol_rules_perft)
+    # "go ponder" released by "ponderhit" (the clock starts there) or by "stop".
+    add_test(NAME protocol_uci_ponder
+             COMMAND ${Python3_EXECUTABLE} ${PROTOCOL_DIR}/uci_ponder.py $<TARGET_FILE:quodrel>)
+    set_tests_properties(protocol_uci_ponder PROPERTIES TIMEOUT 120)
     set_tests_properties(protocol_rules_perft PROPERTIES TIMEOUT 120)
     set_tests_properties(protocol_xboard_session PROPERTIES TIMEOUT 600
                          DEPENDS protocol_rules_perft)

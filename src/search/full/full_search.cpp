@@ -70,6 +70,40 @@ int search_with_window(full::NodeSearch& search, int depth, int previous) {
     }
 }
 
+// The legal moves of `moves` that `wanted` names, in the order of `wanted`; empty when it
+// names none (every move is then searched).
+std::vector<Move> root_moves_within(const MoveList& moves, const std::vector<Move>& wanted) {
+    std::vector<Move> within;
+    for (const Move& move : wanted) {
+        for (int i = 0; i < moves.count; ++i) {
+            if (same_move(moves.moves[i], move) &&
+                std::none_of(within.begin(), within.end(),
+                             [&move](const Move& m) { return same_move(m, move); })) {
+                within.push_back(moves.moves[i]);
+            }
+        }
+    }
+    return within;
+}
+
+// The root moves of `allowed` (all of `moves` when it is empty) other than `excluded`.
+std::vector<Move> without(const std::vector<Move>& allowed, const MoveList& moves,
+                          const std::vector<Move>& excluded) {
+    std::vector<Move> rest;
+    const auto keep = [&](const Move& move) {
+        if (std::none_of(excluded.begin(), excluded.end(),
+                         [&move](const Move& m) { return same_move(m, move); })) {
+            rest.push_back(move);
+        }
+    };
+    if (allowed.empty()) {
+        std::for_each(moves.moves, moves.moves + moves.count, keep);
+    } else {
+        std::for_each(allowed.begin(), allowed.end(), keep);
+    }
+    return rest;
+}
+
 }  // namespace
 
 FullSearch::FullSearch(int table_mb) : table_(table_mb) {}
@@ -98,43 +132,64 @@ FullSearchResult FullSearch::search(const Position& root,
     FullSearchResult result;
     MoveList moves;
     full::legal_moves(root, moves, full::in_check(root));
+    const std::vector<Move> allowed = root_moves_within(moves, limits.root_moves);
     if (moves.count == 0) {
         return result;
     }
     result.has_move = true;
-    result.best     = moves.moves[0];
+    result.best     = allowed.empty() ? moves.moves[0] : allowed.front();
     table_.new_search();
     const full::EvalStyle style_weights = full::style_weights(style, root.side_to_move & 1);
     auto search = std::make_unique<full::NodeSearch>(table_, history_, weights_, style_weights,
                                                      limits, stop, start);
     search->set_root(root, earlier_game_keys);
+    search->set_node_limit(0);  // the first iteration always completes
 
-    const int max_depth = limits.max_depth > 0 ? std::min(limits.max_depth, MAX_DEPTH) : MAX_DEPTH;
-    int previous        = 0;
-    bool completed_any  = false;
+    const int root_count = allowed.empty() ? moves.count : static_cast<int>(allowed.size());
+    const int line_count = std::clamp(limits.lines, 1, root_count);
+    const int max_depth  = limits.max_depth > 0 ? std::min(limits.max_depth, MAX_DEPTH) : MAX_DEPTH;
+    std::vector<int> previous(static_cast<std::size_t>(line_count), 0);
+    bool completed_any = false;
     for (int depth = 1; depth <= max_depth; ++depth) {
-        const int score = search_with_window(*search, depth, previous);
-        if (search->aborted()) {
-            // A root move only becomes the best one by beating the earlier best within the
-            // window, so a move found by a cut-short iteration is kept.
-            if (search->has_root_best()) {
-                result.best = search->root_best();
+        std::vector<FullIteration> lines;
+        std::vector<Move> excluded;
+        for (int line = 0; line < line_count; ++line) {
+            search->set_root_moves(line == 0 ? allowed : without(allowed, moves, excluded));
+            const auto k    = static_cast<std::size_t>(line);
+            const int score = search_with_window(*search, depth, previous[k]);
+            if (search->aborted()) {
+                // A root move only becomes the best one by beating the earlier best within the
+                // window, so a move found by a cut-short iteration is kept.
+                if (line == 0 && search->has_root_best()) {
+                    result.best = search->root_best();
+                }
+                break;
             }
+            previous[k] = score;
+            lines.push_back(iteration_of(*search, depth, score, search->root_best()));
+            excluded.push_back(search->root_best());
+        }
+        if (search->aborted()) {
             break;
         }
+        search->set_node_limit(limits.max_nodes);
         completed_any = true;
-        previous      = score;
-        if (search->has_root_best()) {
-            result.best = search->root_best();
+        std::stable_sort(
+            lines.begin(), lines.end(),
+            [](const FullIteration& a, const FullIteration& b) { return a.score_cp > b.score_cp; });
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            lines[i].line = static_cast<int>(i) + 1;
+            if (on_iteration) {
+                on_iteration(lines[i]);
+            }
         }
-        const FullIteration& it = result.last = iteration_of(*search, depth, score, result.best);
-        if (on_iteration) {
-            on_iteration(it);
-        }
-        const bool single_reply = moves.count == 1 && limits.soft_ms > 0;
+        result.best             = lines.front().pv.front();
+        const FullIteration& it = result.last = lines.front();
+        const bool single_reply               = root_count == 1 && limits.soft_ms > 0;
         const bool soft_spent   = limits.soft_ms > 0 && it.elapsed_ms >= limits.soft_ms;
         const bool mate_settled = it.mate_moves != 0 && depth >= 2 * std::abs(it.mate_moves) + 4;
-        if (single_reply || soft_spent || (mate_settled && limits.soft_ms > 0)) {
+        const bool stopped      = stop != nullptr && stop->load();  // by a listener, say
+        if (stopped || single_reply || soft_spent || (mate_settled && limits.soft_ms > 0)) {
             break;
         }
     }

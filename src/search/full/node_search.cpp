@@ -160,6 +160,12 @@ void NodeSearch::update_pv(int ply, const Move& move) {
     pv_length_[ply] = std::max(child_length, ply + 1);
 }
 
+bool NodeSearch::root_move_allowed(const Move& move) const {
+    return root_moves_.empty() ||
+           std::any_of(root_moves_.begin(), root_moves_.end(),
+                       [&move](const Move& allowed) { return same_move(allowed, move); });
+}
+
 int NodeSearch::search_root(int depth, int alpha, int beta) {
     seldepth_ = 0;
     return negamax(alpha, beta, depth, 0, false);
@@ -296,7 +302,8 @@ int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const Tabl
     bool have_best = false;
     for (int i = 0; i < list.count; ++i) {
         const Move move = pick_next(list, i);
-        if (f.has_excluded && same_move(move, f.excluded)) {
+        if ((f.has_excluded && same_move(move, f.excluded)) ||
+            (ply == 0 && !root_move_allowed(move))) {
             continue;
         }
         const bool tactical = is_tactical(f.pos, move);

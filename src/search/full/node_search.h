@@ -43,6 +43,11 @@ class NodeSearch {
     // The root and the keys of the game's positions before it, oldest first.
     void set_root(const Position& root, const std::vector<uint64_t>& game_keys);
 
+    // The root moves that search_root tries (the others are left out); empty for all.
+    void set_root_moves(const std::vector<Move>& moves) { root_moves_ = moves; }
+    // The node limit from now on (0 for none).
+    void set_node_limit(int64_t nodes) { limits_.max_nodes = nodes; }
+
     // Searches the root to `depth` within (alpha, beta); the best root move found so far is
     // kept in root_best() whether or not the search completes.
     int search_root(int depth, int alpha, int beta);
@@ -75,6 +80,7 @@ class NodeSearch {
                   const Move& move) const;
     void enter_child(int ply, const Move* move);
     bool is_draw(int ply) const;
+    bool root_move_allowed(const Move& move) const;
     bool count_node(int ply);
     void update_pv(int ply, const Move& move);
     void reward_quiets(int ply, const Move& best, const Move* tried, int tried_count, int depth);
@@ -105,6 +111,7 @@ class NodeSearch {
     bool stopped_               = false;
     bool root_has_best_         = false;
     Move root_best_{};
+    std::vector<Move> root_moves_;
 };
 
 }  // namespace full
