@@ -48,6 +48,10 @@ FullSearchLimits full_limits(const SearchRequest& request) {
     if (limits.max_depth == 0) {
         limits.max_depth = MAX_DEPTH_LIMIT;  // the deepest iteration any front end is shown
     }
+    if (request.time.endless) {
+        limits.soft_ms = 0;  // analysis: even a single legal move is searched in depth
+        limits.hard_ms = 0;
+    }
     return limits;
 }
 
@@ -63,6 +67,7 @@ IterationInfo iteration_of(const FullIteration& it, const ThinkTime& time) {
     info.elapsed    = clamp_to_int32(it.elapsed_ms / 10);
     info.time_left  = time.timed ? clamp_to_int32(int64_t{time.allotment} - info.elapsed) : 0;
     info.pv         = it.pv;
+    info.line       = it.line;
     return info;
 }
 
@@ -114,9 +119,12 @@ SearchResult SearchEngines::search(SearchKind kind, const SearchRequest& request
             request.listener(info);
         }
     };
+    FullSearchLimits limits = full_limits(request);
+    limits.root_moves       = request.root.moves;
+    limits.lines            = request.root.lines;
     const FullSearchResult found =
-        full_->search(request.position, request.earlier_keys, full_limits(request),
-                      settings.emotion, &search_state.stop_requested, report);
+        full_->search(request.position, request.earlier_keys, limits, settings.emotion,
+                      &search_state.stop_requested, report);
     const auto elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::steady_clock::now() - start)
                                 .count();
