@@ -53,7 +53,7 @@ int run_bench_command(int argc, char** argv) {
 int run_protocol_engine(StartMode mode) {
     OutputChannel output(stdout);
     // Lines as the console has always read them, so that no script reads differently.
-    InputQueue queue(stdin, output, search_state.stop_requested, nullptr,
+    InputQueue queue(stdin, output, search_state.stop_requested, &ponderhit_received,
                      LineSplitting::NEWLINE_ONLY);
     connect_search_input(&queue, &output);
     const int status =

@@ -15,6 +15,7 @@
 #include "uci/uci_session.h"
 #include "xboard/analysis.h"
 #include "xboard/xboard_commands.h"
+#include "xboard/xboard_options.h"
 
 #include <cstdio>
 #include <cstring>
@@ -92,6 +93,7 @@ constexpr CommandEntry COMMAND_TABLE[] = {
     {"otim",            otim_command},
     {"st",              st_command},
     {"memory",          memory_command},
+    {"option",          option_command},
     {"playother",       playother_command},
     {"result",          result_command},
     {"draw",            ignored_command},

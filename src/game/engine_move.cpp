@@ -134,8 +134,8 @@ EngineMove choose_engine_move(const EngineMoveRequest& request) {
     if (request.before_search) {
         request.before_search();
     }
-    chosen.search =
-        run_selected_search(game.position, request.settings, THINK_MOVE, time, request.listener);
+    chosen.search = run_selected_search(game.position, request.settings, THINK_MOVE, time,
+                                        request.listener, request.root);
     if (request.after_search) {
         request.after_search();
     }

@@ -5,6 +5,7 @@
 #include "board/move.h"
 #include "book/move_choice.h"
 #include "core/engine_settings.h"
+#include "search/engine_search.h"
 #include "search/search_result.h"
 #include "search/time_policy.h"
 
@@ -19,6 +20,7 @@ struct EngineMoveRequest {
     IterationListener listener;           // the search's iterations
     std::function<void()> before_search;  // called only when the search runs (may be empty)
     std::function<void()> after_search;
+    RootOptions root{};  // the root moves and lines the search is asked for
 };
 
 enum class EngineMoveSource { NONE, BOOK, SEARCH };

@@ -26,9 +26,10 @@ ThinkTime plan_think(const ThinkClock& clock, const Position& pos, EngineSetting
 }
 
 SearchResult run_selected_search(const Position& pos, EngineSettings& settings, int mode,
-                                 const ThinkTime& time, const IterationListener& listener) {
+                                 const ThinkTime& time, const IterationListener& listener,
+                                 const RootOptions& root) {
     const SearchKind kind = selected_search();
-    SearchRequest request{pos, {}, settings, mode, time, listener};
+    SearchRequest request{pos, {}, settings, mode, time, listener, root};
     if (kind == SearchKind::FULL) {
         request.earlier_keys = earlier_game_keys();
     }

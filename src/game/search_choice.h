@@ -28,4 +28,5 @@ ThinkTime plan_think(const ThinkClock& clock, const Position& pos, EngineSetting
 // search under `settings` in `mode` within `time`, the counters of `settings` updated as a
 // think updates them.
 SearchResult run_selected_search(const Position& pos, EngineSettings& settings, int mode,
-                                 const ThinkTime& time, const IterationListener& listener);
+                                 const ThinkTime& time, const IterationListener& listener,
+                                 const RootOptions& root = {});

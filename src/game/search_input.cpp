@@ -7,6 +7,7 @@
 #include "search/search_state.h"
 
 SearchInput search_input;
+std::atomic<bool> ponderhit_received{false};
 
 void reset_search_input() {
     search_input = SearchInput{};
@@ -23,6 +24,7 @@ OutputChannel* protocol_output() {
 
 void begin_search_input() {
     search_state.stop_requested.store(false);
+    ponderhit_received.store(false);
     if (search_input.queue == nullptr || console_mode()) {
         return;
     }

@@ -2,6 +2,8 @@
 // output channel, and the two calls that every search of the session is wrapped in.
 #pragma once
 
+#include <atomic>
+
 class InputQueue;
 class OutputChannel;
 
@@ -13,6 +15,10 @@ struct SearchInput {
 };
 
 extern SearchInput search_input;
+
+// Raised by the reading thread when UCI's "ponderhit" arrives during a search (the queue's
+// signal flag); cleared before each search.
+extern std::atomic<bool> ponderhit_received;
 
 // No queue, no channel, no rules.
 void reset_search_input();

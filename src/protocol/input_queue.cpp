@@ -14,10 +14,11 @@
 namespace {
 
 // clang-format off
-constexpr std::array<WordAction, 3> UCI_WORDS{{
-    {"stop",    LineAction::STOP_AND_DROP},
-    {"quit",    LineAction::STOP_AND_QUEUE},
-    {"isready", LineAction::ANSWER_READYOK},
+constexpr std::array<WordAction, 4> UCI_WORDS{{
+    {"stop",      LineAction::STOP_AND_DROP},
+    {"quit",      LineAction::STOP_AND_QUEUE},
+    {"isready",   LineAction::ANSWER_READYOK},
+    {"ponderhit", LineAction::STATUS_AND_DROP},
 }};
 
 constexpr std::array<WordAction, 12> XBOARD_MOVE_WORDS{{

@@ -44,7 +44,7 @@ enum class LineAction {
     STOP_AND_QUEUE,   // ends the search; the command loop acts on it afterwards
     STOP_AND_DROP,    // ends the search and needs nothing more
     ANSWER_READYOK,   // answered "readyok" at once, not queued
-    STATUS_AND_DROP,  // raises the status request (the search prints a status line)
+    STATUS_AND_DROP,  // raises the signal flag: XBoard's status request, UCI's ponderhit
     DROP,             // ignored
 };
 
@@ -64,7 +64,8 @@ struct SearchInputRules {
     bool read_ahead_waits = false;
 };
 
-// UCI during "go": stop ends it, quit ends it and is queued, isready is answered at once.
+// UCI during "go": stop ends it, quit ends it and is queued, isready is answered at once,
+// ponderhit raises the signal flag (the clock of "go ponder" starts).
 const SearchInputRules& uci_search_rules();
 // XBoard while the engine thinks about its own move: "?" moves now; quit, new, force,
 // result and the commands that change the game end the search and are queued; the rest

@@ -24,6 +24,9 @@ std::string format_uci_info(const SearchReport& report) {
     std::string line   = "info depth ";
     line.append(std::to_string(report.depth));
     line.append(" seldepth ").append(std::to_string(std::max(report.seldepth, report.depth)));
+    if (report.multipv > 0) {
+        line.append(" multipv ").append(std::to_string(report.multipv));
+    }
     if (report.mate_moves != 0) {
         line.append(" score mate ").append(std::to_string(report.mate_moves));
     } else {

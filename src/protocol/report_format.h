@@ -14,6 +14,7 @@ constexpr int32_t XBOARD_MATE_BASE = 100000;
 struct SearchReport {
     int depth          = 0;
     int seldepth       = 0;
+    int multipv        = 0;  // the line's rank with several lines (MultiPV); 0: not shown
     int32_t score_cp   = 0;  // from the side to move's point of view
     int mate_moves     = 0;  // +N: mates in N moves; -N: mated in N moves; 0: no mate seen
     uint64_t nodes     = 0;
@@ -22,7 +23,8 @@ struct SearchReport {
     std::vector<std::string> pv;  // moves in coordinate notation
 };
 
-// "info depth D seldepth S score cp X|mate N nodes N nps N time T hashfull H pv m1 m2 ...";
+// "info depth D seldepth S [multipv K] score cp X|mate N nodes N nps N time T hashfull H pv
+// m1 m2 ...";
 // nps from a time of at least 1 ms; hashfull clamped to 0..1000; no "pv" for an empty line.
 std::string format_uci_info(const SearchReport& report);
 

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int FULL_TABLE_MB             = 16;  // the full search's default table
 constexpr int FULL_MINIMUM_MB           = 1;
-constexpr int FULL_LARGEST_MB           = 4096;
+constexpr int FULL_LARGEST_MB           = 32768;
 constexpr uint64_t BYTES_PER_MB         = uint64_t{1} << 20;
 constexpr uint64_t DESIGNED_START_BYTES = uint64_t{DEFAULT_HASH_ENTRIES} * sizeof(Move);
 constexpr int32_t MAX_CP      = 10000;  // keeps every converted score below the mate window
@@ -48,6 +48,10 @@ FullSearchLimits full_limits(const SearchRequest& request) {
     if (limits.max_depth == 0) {
         limits.max_depth = MAX_DEPTH_LIMIT;  // the deepest iteration any front end is shown
     }
+    if (request.time.endless) {
+        limits.soft_ms = 0;  // analysis: even a single legal move is searched in depth
+        limits.hard_ms = 0;
+    }
     return limits;
 }
 
@@ -63,6 +67,7 @@ IterationInfo iteration_of(const FullIteration& it, const ThinkTime& time) {
     info.elapsed    = clamp_to_int32(it.elapsed_ms / 10);
     info.time_left  = time.timed ? clamp_to_int32(int64_t{time.allotment} - info.elapsed) : 0;
     info.pv         = it.pv;
+    info.line       = it.line;
     return info;
 }
 
@@ -114,10 +119,13 @@ SearchResult SearchEngines::search(SearchKind kind, const SearchRequest& request
             request.listener(info);
         }
     };
-    full_touched_ = true;
+    full_touched_           = true;
+    FullSearchLimits limits = full_limits(request);
+    limits.root_moves       = request.root.moves;
+    limits.lines            = request.root.lines;
     const FullSearchResult found =
-        full_->search(request.position, request.earlier_keys, full_limits(request),
-                      settings.emotion, &search_state.stop_requested, report);
+        full_->search(request.position, request.earlier_keys, limits, settings.emotion,
+                      &search_state.stop_requested, report);
     const auto elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::steady_clock::now() - start)
                                 .count();

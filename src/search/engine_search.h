@@ -18,6 +18,13 @@ class FullSearch;
 
 enum class SearchKind { DESIGNED, FULL };
 
+// What a GUI may ask of the root (the full search only; the designed one searches every move
+// on one line).
+struct RootOptions {
+    std::vector<Move> moves;  // the root moves to search; empty for all
+    int lines = 1;            // lines per iteration (MultiPV), best first
+};
+
 // What one think may use.
 struct SearchRequest {
     const Position& position;
@@ -30,6 +37,7 @@ struct SearchRequest {
     int mode = THINK_MOVE;       // THINK_MOVE, THINK_HINT or THINK_XHINT
     ThinkTime time;              // from the time policy
     IterationListener listener;  // may be empty
+    RootOptions root{};
 };
 
 // The two searches with their tables. The stop flag is search_state.stop_requested for both.

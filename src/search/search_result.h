@@ -23,6 +23,7 @@ struct IterationInfo {
     bool node_cut;         // the node budget ended the iteration
     std::vector<Move> pv;  // the principal variation, as far as it stays legal; at least the
                            // root move when the iteration has one
+    int line = 1;          // with several lines (MultiPV): 1 for the best, k for the k-th best
 };
 
 // One pawn in the search's score units.

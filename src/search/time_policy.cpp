@@ -126,6 +126,7 @@ ThinkTime uci_time(const UciClock& clock) {
     // watchdog: matches at 40 moves a minute lost on time when iterations ran to it.
     time.hard_ms     = time.soft_ms * 2 * 100 / FULL_SOFT_SHARE_PERCENT;
     time.watchdog_ms = watchdog_ms;
+    time.endless     = deepen_ms < 0;
     return time;
 }
 
@@ -177,6 +178,7 @@ ThinkTime think_time(const ThinkClock& clock, const Position& pos, const EngineS
         time.timed     = true;
         time.allotment = INT32_MAX;
         time.budget    = -1;  // the clock compares unsigned: it never fires
+        time.endless   = true;
         return time;
     }
     case ClockKind::UCI:

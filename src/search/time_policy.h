@@ -20,14 +20,15 @@ constexpr int64_t XBOARD_OVERHEAD_MS = 50;
 
 // The limits of one think.
 struct ThinkTime {
-    bool timed        = false;  // a clock limits the think (else depth, nodes or a stop end it)
-    int32_t allotment = 0;      // centiseconds: the move's share; the designed search deepens
-                                // while 8 times the time spent stays within it, and thinking
-                                // lines show what is left of it
-    int32_t budget      = 0;    // centiseconds: the designed search's clock fires; -1 never
-    int64_t soft_ms     = 0;    // the full search starts no iteration past this; 0 none
-    int64_t hard_ms     = 0;    // the full search stops here; 0 none
-    int64_t watchdog_ms = -1;   // the stop flag is raised this long after the start; -1 never
+    bool timed        = false;    // a clock limits the think (else depth, nodes or a stop end it)
+    int32_t allotment = 0;        // centiseconds: the move's share; the designed search deepens
+                                  // while 8 times the time spent stays within it, and thinking
+                                  // lines show what is left of it
+    int32_t budget      = 0;      // centiseconds: the designed search's clock fires; -1 never
+    int64_t soft_ms     = 0;      // the full search starts no iteration past this; 0 none
+    int64_t hard_ms     = 0;      // the full search stops here; 0 none
+    int64_t watchdog_ms = -1;     // the stop flag is raised this long after the start; -1 never
+    bool endless        = false;  // no clock at all (analysis, a depth or a stop ends it)
 };
 
 // What an XBoard front end tells of its clocks (centiseconds) and of a fixed time per move.

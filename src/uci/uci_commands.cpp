@@ -123,6 +123,26 @@ bool read_position(const std::vector<Token>& args, UciPosition& position) {
     return true;
 }
 
+constexpr std::array<std::string_view, 13> GO_WORDS{
+    "wtime", "btime",    "winc",     "binc",   "movestogo",   "depth", "nodes",
+    "mate",  "movetime", "infinite", "ponder", "searchmoves", "perft"};
+
+bool is_go_word(std::string_view word) {
+    return std::find(GO_WORDS.begin(), GO_WORDS.end(), word) != GO_WORDS.end();
+}
+
+// The words after "searchmoves" at `i`, up to the next word of "go"; returns the index of
+// the last one taken.
+std::size_t read_searchmoves(const std::vector<Token>& args, std::size_t i, UciGo& go) {
+    while (i + 1 < args.size() && !is_go_word(args[i + 1].text)) {
+        ++i;
+        if (go.searchmoves.size() < MAX_SEARCHMOVES) {
+            go.searchmoves.emplace_back(args[i].text.substr(0, 8));
+        }
+    }
+    return i;
+}
+
 void read_go(const std::vector<Token>& args, UciGo& go) {
     struct Field {
         std::string_view word;
@@ -131,7 +151,7 @@ void read_go(const std::vector<Token>& args, UciGo& go) {
         int64_t high;
     };
     // clang-format off
-    const std::array<Field, 8> fields{{
+    const std::array<Field, 9> fields{{
         {"wtime",     &UciGo::wtime,     0, MAX_UCI_TIME_MS},
         {"btime",     &UciGo::btime,     0, MAX_UCI_TIME_MS},
         {"winc",      &UciGo::winc,      0, MAX_UCI_TIME_MS},
@@ -140,11 +160,20 @@ void read_go(const std::vector<Token>& args, UciGo& go) {
         {"depth",     &UciGo::depth,     1, MAX_UCI_DEPTH},
         {"nodes",     &UciGo::nodes,     1, MAX_UCI_NODES},
         {"movetime",  &UciGo::movetime,  0, MAX_UCI_TIME_MS},
+        {"mate",      &UciGo::mate,      1, MAX_UCI_MATE},
     }};
     // clang-format on
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i].text == "infinite") {
             go.infinite = true;
+            continue;
+        }
+        if (args[i].text == "ponder") {
+            go.ponder = true;
+            continue;
+        }
+        if (args[i].text == "searchmoves") {
+            i = read_searchmoves(args, i, go);
             continue;
         }
         for (const Field& field : fields) {

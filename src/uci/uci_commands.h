@@ -8,10 +8,12 @@
 #include <string_view>
 #include <vector>
 
-constexpr int64_t MAX_UCI_TIME_MS   = 1000LL * 60 * 60 * 24 * 365;  // a year: "huge" ends here
-constexpr int64_t MAX_UCI_DEPTH     = 1000;
-constexpr int64_t MAX_UCI_NODES     = INT64_C(1) << 62;
-constexpr int64_t MAX_UCI_MOVESTOGO = 10000;
+constexpr int64_t MAX_UCI_TIME_MS     = 1000LL * 60 * 60 * 24 * 365;  // a year: "huge" ends here
+constexpr int64_t MAX_UCI_DEPTH       = 1000;
+constexpr int64_t MAX_UCI_NODES       = INT64_C(1) << 62;
+constexpr int64_t MAX_UCI_MOVESTOGO   = 10000;
+constexpr int64_t MAX_UCI_MATE        = 500;
+constexpr std::size_t MAX_SEARCHMOVES = 256;
 
 struct UciPosition {
     std::string fen;                 // empty for the start position; else 6 fields
@@ -20,10 +22,14 @@ struct UciPosition {
 
 // The fields of "go" that were given; values clamped to sane ranges (times and increments
 // 0..MAX_UCI_TIME_MS, depth 1..MAX_UCI_DEPTH, nodes 1..MAX_UCI_NODES, movestogo
-// 1..MAX_UCI_MOVESTOGO; a movestogo of 0 or less counts as not given).
+// 1..MAX_UCI_MOVESTOGO, mate 1..MAX_UCI_MATE; a movestogo of 0 or less counts as not given).
+// "searchmoves" takes the words after it up to the next word of "go" (at most
+// MAX_SEARCHMOVES), as sent: the search checks them against the position.
 struct UciGo {
-    std::optional<int64_t> wtime, btime, winc, binc, movestogo, depth, nodes, movetime;
+    std::optional<int64_t> wtime, btime, winc, binc, movestogo, depth, nodes, movetime, mate;
     bool infinite = false;
+    bool ponder   = false;
+    std::vector<std::string> searchmoves;
 };
 
 struct UciOption {

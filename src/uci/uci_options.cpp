@@ -9,10 +9,12 @@
 #include "game/tables.h"
 #include "search/engine_search.h"
 #include "search/hash_table.h"
+#include "search/search_state.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 UciSettings uci_settings;
@@ -24,8 +26,6 @@ void reset_uci_settings() {
 namespace {
 
 constexpr int64_t BYTES_PER_MB = int64_t{1} << 20;
-// The table a UCI session has until the front end sets "Hash".
-constexpr int64_t DEFAULT_UCI_HASH_MB = 16;
 
 constexpr std::array<const char*, 4> STYLE_NAMES{"calm", "normal", "aggressive", "mixed"};
 constexpr const char* RANDOM_STYLE = "random";
@@ -61,13 +61,19 @@ bool read_check(const UciOption& option, int32_t& flag) {
     return true;
 }
 
+// A whole number within [low, high]; anything else changes nothing.
 bool read_spin(const UciOption& option, int64_t low, int64_t high, int64_t& value) {
-    const std::string& text = option.value;
-    if (text.empty() || text.size() > 18 ||
-        text.find_first_not_of("0123456789", text[0] == '-' ? 1 : 0) != std::string::npos) {
+    const std::string& text       = option.value;
+    const std::size_t digits_from = !text.empty() && text[0] == '-' ? 1 : 0;
+    if (text.size() <= digits_from || text.size() > 18 ||
+        text.find_first_not_of("0123456789", digits_from) != std::string::npos) {
         return false;
     }
-    value = std::clamp<int64_t>(std::stoll(text), low, high);
+    const int64_t number = std::stoll(text);
+    if (number < low || number > high) {
+        return false;
+    }
+    value = number;
     return true;
 }
 
@@ -110,52 +116,100 @@ void set_book_file(const std::string& path, const UciWriter& write) {
         write);
 }
 
-// Applies the options that take a value; false when the value does not fit the option.
-bool apply_valued_option(const UciOption& option, const UciWriter& write) {
-    const std::string& name = option.name;
-    int32_t flag            = 0;
-    int64_t number          = 0;
-    if (same_option_name(name, "Hash")) {
-        if (!read_spin(option, 1, MAX_HASH_MB, number)) {
-            return false;
-        }
-        resize_table(number, write);
-    } else if (same_option_name(name, "OwnBook")) {
-        if (!read_check(option, flag)) {
-            return false;
-        }
-        set_own_book(flag, write);
-    } else if (same_option_name(name, "Book File")) {
-        set_book_file(option.value, write);
-    } else if (same_option_name(name, "Quiescence")) {
-        if (!read_check(option, flag)) {
-            return false;
-        }
-        game.settings.quiescence = flag;
-    } else if (same_option_name(name, "Style")) {
-        return set_style(option.value);
-    } else if (same_option_name(name, "Move Overhead")) {
-        if (!read_spin(option, 0, MAX_MOVE_OVERHEAD_MS, number)) {
-            return false;
-        }
-        uci_settings.move_overhead_ms = number;
-    } else if (same_option_name(name, "Search")) {
-        const bool full = same_option_name(option.value, "full");
-        if (!full && !same_option_name(option.value, "designed")) {
-            return false;
-        }
-        if (!select_search(full ? SearchKind::FULL : SearchKind::DESIGNED)) {
-            write("info string not enough memory: the default table is used");
-        }
-    } else if (same_option_name(name, "UCI_AnalyseMode")) {
-        if (!read_check(option, flag)) {
-            return false;
-        }
-        uci_settings.analyse_mode = flag != 0;
-    } else {
+bool apply_hash(const UciOption& option, const UciWriter& write) {
+    int64_t megabytes = 0;
+    if (!read_spin(option, 1, MAX_HASH_MB, megabytes)) {
         return false;
     }
+    resize_table(megabytes, write);
     return true;
+}
+
+bool apply_own_book(const UciOption& option, const UciWriter& write) {
+    int32_t flag = 0;
+    if (!read_check(option, flag)) {
+        return false;
+    }
+    set_own_book(flag, write);
+    return true;
+}
+
+bool apply_book_file(const UciOption& option, const UciWriter& write) {
+    set_book_file(option.value, write);
+    return true;
+}
+
+bool apply_quiescence(const UciOption& option, const UciWriter&) {
+    return read_check(option, game.settings.quiescence);
+}
+
+bool apply_style(const UciOption& option, const UciWriter&) {
+    return set_style(option.value);
+}
+
+bool apply_search(const UciOption& option, const UciWriter& write) {
+    const bool full = same_option_name(option.value, "full");
+    if (!full && !same_option_name(option.value, "designed")) {
+        return false;
+    }
+    if (!select_search(full ? SearchKind::FULL : SearchKind::DESIGNED)) {
+        write("info string not enough memory: the default table is used");
+    }
+    return true;
+}
+
+bool apply_flag(const UciOption& option, bool& flag) {
+    int32_t value = 0;
+    if (!read_check(option, value)) {
+        return false;
+    }
+    flag = value != 0;
+    return true;
+}
+
+bool apply_number(const UciOption& option, int64_t low, int64_t high, int64_t& number) {
+    return read_spin(option, low, high, number);
+}
+
+using OptionAction = bool (*)(const UciOption&, const UciWriter&);
+
+struct OptionEntry {
+    std::string_view name;
+    OptionAction apply;
+};
+
+// clang-format off
+const std::array<OptionEntry, 12> VALUED_OPTIONS{{
+    {"Hash",            apply_hash},
+    {"OwnBook",         apply_own_book},
+    {"Book File",       apply_book_file},
+    {"Quiescence",      apply_quiescence},
+    {"Style",           apply_style},
+    {"Search",          apply_search},
+    {"Move Overhead",   [](const UciOption& o, const UciWriter&) {
+         return apply_number(o, 0, MAX_MOVE_OVERHEAD_MS, uci_settings.move_overhead_ms); }},
+    {"UCI_AnalyseMode", [](const UciOption& o, const UciWriter&) {
+         return apply_flag(o, uci_settings.analyse_mode); }},
+    {"Ponder",          [](const UciOption& o, const UciWriter&) {
+         return apply_flag(o, uci_settings.ponder); }},
+    {"MultiPV",         [](const UciOption& o, const UciWriter&) {
+         return apply_number(o, 1, MAX_MULTIPV, uci_settings.multipv); }},
+    {"Threads",         [](const UciOption& o, const UciWriter&) {
+         return apply_number(o, 1, MAX_THREADS, uci_settings.threads); }},
+    {"Clear Hash",      [](const UciOption&, const UciWriter& write) {
+         clear_search_tables(write);
+         return true; }},
+}};
+// clang-format on
+
+// Applies one option; false for an unknown name or a value that does not fit the option.
+bool apply_valued_option(const UciOption& option, const UciWriter& write) {
+    for (const OptionEntry& entry : VALUED_OPTIONS) {
+        if (same_option_name(option.name, entry.name)) {
+            return entry.apply(option, write);
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -163,7 +217,7 @@ bool apply_valued_option(const UciOption& option, const UciWriter& write) {
 void settle_hash_size() {
     const uint64_t start_up = uint64_t{DEFAULT_HASH_ENTRIES} * sizeof(Move);
     const int64_t megabytes =
-        search_engines.table_bytes() == start_up ? DEFAULT_UCI_HASH_MB : hash_megabytes();
+        search_engines.table_bytes() == start_up ? DEFAULT_HASH_MB : hash_megabytes();
     if (search_engines.table_bytes() != static_cast<uint64_t>(megabytes * BYTES_PER_MB)) {
         resize_table(megabytes, [](std::string_view) {});
     }
@@ -191,14 +245,18 @@ void write_uci_options(const UciWriter& write) {
     write("option name UCI_AnalyseMode type check default false");
     write(std::string("option name Search type combo default ") +
           (flags.full_search ? "full" : "designed") + " var full var designed");
+    write("option name Ponder type check default false");
+    write("option name MultiPV type spin default 1 min 1 max " + std::to_string(MAX_MULTIPV));
+    write("option name Threads type spin default 1 min 1 max " + std::to_string(MAX_THREADS));
+}
+
+void clear_search_tables(const UciWriter& write) {
+    search_engines.clear_tables();
+    run_with_output_as_info(reimport_masters_book, write);
+    std::memset(search_state.ply_best_moves, 0, sizeof search_state.ply_best_moves);
 }
 
 void apply_uci_option(const UciOption& option, const UciWriter& write) {
-    if (same_option_name(option.name, "Clear Hash")) {
-        search_engines.clear_tables();
-        run_with_output_as_info(reimport_masters_book, write);
-        return;
-    }
     if (!apply_valued_option(option, write)) {
         write("info string option not set: " + option.name);
     }

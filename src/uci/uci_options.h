@@ -12,15 +12,24 @@
 
 constexpr int64_t DEFAULT_MOVE_OVERHEAD_MS = 30;
 constexpr int64_t MAX_MOVE_OVERHEAD_MS     = 5000;
-constexpr int64_t MAX_HASH_MB              = 2048;
+constexpr int64_t DEFAULT_HASH_MB          = 16;
+constexpr int64_t MAX_HASH_MB              = 32768;
+constexpr int64_t MAX_MULTIPV              = 256;
+constexpr int64_t MAX_THREADS              = 256;
 
 // What only the UCI front end keeps; the other options live in the game's settings.
 struct UciSettings {
     int64_t move_overhead_ms = DEFAULT_MOVE_OVERHEAD_MS;  // kept back from every clock
     bool analyse_mode        = false;                     // UCI_AnalyseMode: the book is not used
     bool debug               = false;                     // "debug on": more info strings
+    bool ponder              = false;                     // Ponder: the GUI may send "go ponder"
+    int64_t multipv          = 1;                         // MultiPV: lines per iteration
+    int64_t threads          = 1;  // Threads: accepted; the search runs on one thread
     // The position last set up in full, while the game is still exactly that position.
     std::optional<UciPosition> last_position;
+    // The last "position" was refused (a malformed FEN, an illegal move): "go" then answers
+    // with no move rather than one for another position.
+    bool position_refused = false;
 };
 
 extern UciSettings uci_settings;
@@ -38,8 +47,11 @@ void settle_hash_size();
 // The "option name ..." lines, in the order a GUI lists them.
 void write_uci_options(const UciWriter& write);
 
-// Applies one "setoption"; an unknown name or a value it cannot use changes nothing and is
-// answered by an info string.
+// Empties both searches' tables and their move-ordering records (Clear Hash, ucinewgame).
+void clear_search_tables(const UciWriter& write);
+
+// Applies one "setoption"; an unknown name or a value it cannot use (a word for a number, a
+// number out of the option's range) changes nothing and is answered by an info string.
 void apply_uci_option(const UciOption& option, const UciWriter& write);
 
 // Runs `action` with what it prints on standard output passed on as info strings, so that

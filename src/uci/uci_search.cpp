@@ -1,6 +1,6 @@
-// "go" under UCI: the limits mapped onto the search's regimes (depth, nodes, a timed search
-// with an allotment from the clock), a hard time limit kept by a watchdog that raises the stop
-// flag, the info line of every iteration, and "bestmove" (from the book when it has a move).
+// "go" under UCI: the plan of uci_go_plan.h searched under a timer that keeps the move's hard
+// limit (from "ponderhit" when pondering), the info line of every iteration (one per line with
+// MultiPV), and "bestmove" with the move the principal variation expects in reply.
 #include "uci/uci_search.h"
 
 #include "board/move_generation.h"
@@ -10,14 +10,13 @@
 #include "game/search_input.h"
 #include "protocol/report_format.h"
 #include "search/search_state.h"
-#include "search/think.h"
+#include "uci/go_timer.h"
+#include "uci/uci_go_plan.h"
 #include "uci/uci_options.h"
 #include "uci/uci_output.h"
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -27,155 +26,117 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto STOP_POLL = std::chrono::milliseconds(2);
 
-// How one "go" is searched.
-struct GoPlan {
-    EngineSettings settings;     // the regime, as the search reads it
-    ThinkClock clock;            // the clock of the side to move, for the time policy
-    bool wait_for_stop = false;  // infinite: the bestmove waits for "stop" (or "quit")
-};
-
-GoPlan plan_search(const UciGo& go) {
-    GoPlan plan;
-    EngineSettings& s = plan.settings;
-    s                 = game.settings;
-    s.last_depth      = 0;  // every search starts at depth 1: a fast clock cannot wait
-    s.depth_limit     = MAX_DEPTH_LIMIT;
-    s.level_mode      = LEVEL_TIME;
-    plan.clock.kind   = ClockKind::UCI;
-    UciClock& clock   = plan.clock.uci;
-    clock.overhead_ms = uci_settings.move_overhead_ms;
-    const bool white  = game.position.side_to_move == WHITE;
-    const auto& time  = white ? go.wtime : go.btime;
-    if (go.infinite) {
-        plan.wait_for_stop = true;
-    } else if (go.nodes) {
-        s.level_mode = LEVEL_NODES;
-        s.node_limit = static_cast<int32_t>(std::min<int64_t>(*go.nodes, INT32_MAX));
-    } else if (go.movetime) {
-        clock.movetime_ms = *go.movetime;
-    } else if (time) {
-        clock.remaining_ms = *time;
-        clock.increment_ms = (white ? go.winc : go.binc).value_or(0);
-        clock.moves_to_go  = static_cast<int>(go.movestogo.value_or(0));
-    } else if (!go.depth) {
-        plan.wait_for_stop = true;  // a bare "go" searches until "stop"
-    }
-    clock.until_stopped = plan.wait_for_stop;
-    if (go.depth && !go.nodes) {
-        s.depth_limit = static_cast<int32_t>(std::min<int64_t>(*go.depth, MAX_DEPTH_LIMIT));
-        s.level_mode  = LEVEL_TIME_AND_DEPTH;
-    }
-    return plan;
-}
-
-// Raises the stop flag once `hard_ms` have passed, unless cancelled first.
-class Watchdog {
-  public:
-    Watchdog(Clock::time_point start, int64_t hard_ms) {
-        if (hard_ms < 0) {
-            return;
-        }
-        thread_ = std::thread([this, deadline = start + std::chrono::milliseconds(hard_ms)] {
-            std::unique_lock<std::mutex> hold(mutex_);
-            if (!changed_.wait_until(hold, deadline, [this] { return cancelled_; })) {
-                search_state.stop_requested.store(true);
-            }
-        });
-    }
-    ~Watchdog() {
-        {
-            std::lock_guard<std::mutex> hold(mutex_);
-            cancelled_ = true;
-        }
-        changed_.notify_all();
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-    }
-    Watchdog(const Watchdog&)            = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool cancelled_ = false;
-    std::thread thread_;
-};
-
 std::string move_text(const Move& move) {
     char text[6];
     move_to_text(move, text);
     return text;
 }
 
-// Writes the info line of each iteration: nodes counted over the whole search. An iteration
-// cut short is reported only when it is the first, its depth not being complete otherwise.
-class InfoWriter {
-  public:
-    explicit InfoWriter(Clock::time_point start) : start_(start) {}
-    void operator()(const IterationInfo& info) {
-        nodes_ += static_cast<uint64_t>(std::max<int64_t>(info.nodes, 0));
-        if ((info.time_cut || info.node_cut) && written_ > 0) {
-            return;
-        }
-        SearchReport report;
-        report.depth      = info.depth;
-        report.seldepth   = std::max(info.seldepth, info.depth);
-        report.score_cp   = info.score_cp;
-        report.mate_moves = info.mate_moves;
-        report.nodes      = nodes_;
-        report.elapsed_ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
-        report.hashfull = search_engines.hashfull_permille(selected_search());
-        for (const Move& move : info.pv) {
-            report.pv.push_back(move_text(move));
-        }
-        write_uci_line(format_uci_info(report));
-        ++written_;
-    }
-
-  private:
-    Clock::time_point start_;
-    uint64_t nodes_ = 0;
-    int written_    = 0;
-};
-
-bool has_legal_move() {
-    MoveList legal;
-    generate_moves(game.position, legal, -1, 1, 0, 0);
-    return legal.count > 0;
+int64_t ms_since(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-// The engine's move: the book's when the book is in play (analysis never uses it), else the
-// search's under the watchdog of the move's hard limit.
-Move choose_move(GoPlan& plan, Clock::time_point start) {
-    int64_t watchdog_ms = -1;
-    std::optional<Watchdog> watchdog;
+// What one "go" keeps while it searches: its plan, its timer, the best line last reported.
+struct GoRun {
+    GoPlan plan;
+    Clock::time_point start;
+    ThinkTime real_time{};  // the limits of the real clock (pondering: from "ponderhit")
+    std::optional<GoTimer> timer;
+    std::vector<Move> best_line;
+    uint64_t nodes = 0;
+    int written    = 0;
+};
+
+// Ends the search where its plan says an iteration should end it: a mate within the number
+// of moves of "go mate", or past the soft limit after "ponderhit" (the search itself, run
+// without a clock while pondering, does not know it).
+void end_search_if_done(GoRun& run, const IterationInfo& info) {
+    const bool mate_found =
+        run.plan.mate_moves > 0 && info.mate_moves > 0 && info.mate_moves <= run.plan.mate_moves;
+    const bool soft_spent = run.plan.pondering && run.plan.timed && run.timer &&
+                            run.timer->running() && run.real_time.soft_ms > 0 &&
+                            ms_since(run.timer->started()) >= run.real_time.soft_ms;
+    if (mate_found || soft_spent) {
+        search_state.stop_requested.store(true);
+    }
+}
+
+// Writes the info line of each iteration: nodes counted over the whole search. An iteration
+// cut short is reported only when it is the first, its depth not being complete otherwise.
+void write_info(GoRun& run, const IterationInfo& info) {
+    run.nodes += static_cast<uint64_t>(std::max<int64_t>(info.nodes, 0));
+    if ((info.time_cut || info.node_cut) && run.written > 0) {
+        return;
+    }
+    if (info.line == 1) {
+        run.best_line = info.pv;
+    }
+    SearchReport report;
+    report.depth      = info.depth;
+    report.seldepth   = std::max(info.seldepth, info.depth);
+    report.multipv    = run.plan.root.lines > 1 ? info.line : 0;
+    report.score_cp   = info.score_cp;
+    report.mate_moves = info.mate_moves;
+    report.nodes      = run.nodes;
+    report.elapsed_ms = ms_since(run.start);
+    report.hashfull   = search_engines.hashfull_permille(selected_search());
+    for (const Move& move : info.pv) {
+        report.pv.push_back(move_text(move));
+    }
+    write_uci_line(format_uci_info(report));
+    ++run.written;
+    end_search_if_done(run, info);
+}
+
+// Waits for "stop" (or "quit"), and when pondering for "ponderhit" too; a search that ended
+// by itself must not answer before the GUI asks.
+void wait_for_release(const GoPlan& plan) {
+    const auto released = [&plan] {
+        return search_state.stop_requested.load() ||
+               (plan.pondering && ponderhit_received.load()) || !search_input_connected();
+    };
+    while (plan.wait_for_stop && !released()) {
+        std::this_thread::sleep_for(STOP_POLL);
+    }
+}
+
+// The engine's move: the book's when the book is in play (never in analysis, pondering or
+// with searchmoves), else the search's under the plan's timer.
+Move choose_move(GoRun& run) {
+    const GoPlan& plan   = run.plan;
+    int64_t hard_ms      = -1;
     const auto plan_time = [&] {
-        const ThinkTime time = plan_think(plan.clock, game.position, plan.settings);
-        watchdog_ms          = time.watchdog_ms;
+        ThinkTime time = plan_think(run.plan.clock, game.position, run.plan.settings);
+        run.real_time  = plan.pondering
+                             ? plan_think(run.plan.real_clock, game.position, run.plan.settings)
+                             : time;
+        hard_ms        = run.real_time.watchdog_ms;
         return time;
     };
     const auto before_search = [&] {
         game.settings.engine_colour =
             game.position.side_to_move == WHITE ? ENGINE_WHITE : ENGINE_BLACK;
-        watchdog.emplace(start, watchdog_ms);
+        run.timer.emplace(run.start, plan.pondering && !plan.timed ? -1 : hard_ms,
+                          search_state.stop_requested,
+                          plan.pondering ? &ponderhit_received : nullptr);
     };
     const auto after_search = [&] {
-        // "go infinite" answers only "stop" or "quit", even when the search ended by itself.
-        while (plan.wait_for_stop && !search_state.stop_requested.load()) {
-            std::this_thread::sleep_for(STOP_POLL);
-        }
-        watchdog.reset();
+        wait_for_release(plan);
+        run.timer.reset();
     };
-    const bool book_allowed = !plan.wait_for_stop && !uci_settings.analyse_mode;
-    const EngineMove chosen = choose_engine_move(
-        {book_allowed, plan.settings, plan_time, InfoWriter(start), before_search, after_search});
+    const bool book_allowed = !plan.wait_for_stop && !uci_settings.analyse_mode &&
+                              plan.root.moves.empty() && plan.root.lines == 1;
+    EngineMoveRequest request{
+        book_allowed,  run.plan.settings,
+        plan_time,     [&run](const IterationInfo& info) { write_info(run, info); },
+        before_search, after_search,
+        plan.root};
+    const EngineMove chosen = choose_engine_move(request);
     if (chosen.source == EngineMoveSource::BOOK) {
         write_uci_line("info string book move");
         return chosen.move;
     }
-    game.settings.engine_moves = plan.settings.engine_moves;
+    game.settings.engine_moves = run.plan.settings.engine_moves;
     if (chosen.source == EngineMoveSource::SEARCH) {
         return chosen.move;
     }
@@ -184,22 +145,52 @@ Move choose_move(GoPlan& plan, Clock::time_point start) {
     return legal.moves[0];
 }
 
+int legal_move_count() {
+    MoveList legal;
+    generate_moves(game.position, legal, -1, 0, 0, 0);
+    return legal.count;
+}
+
+// The answer to "go": the move, and the reply the principal variation expects after it.
+std::string answer_go(GoRun& run) {
+    const int legal = legal_move_count();
+    if (uci_settings.position_refused || legal == 0) {
+        write_uci_line(uci_settings.position_refused ? "info string position refused: no move"
+                                                     : "info string no legal move");
+        wait_for_release(run.plan);
+        return "0000";
+    }
+    if (legal == 1 && run.plan.timed && !run.plan.wait_for_stop) {
+        MoveList only;  // on the clock a forced move costs no time
+        generate_moves(game.position, only, -1, 0, 0, 0);
+        write_uci_line("info string the only legal move");
+        return move_text(only.moves[0]);
+    }
+    if (run.plan.searchmoves_refused) {
+        write_uci_line("info string searchmoves names no legal move: every move is searched");
+    }
+    const Move move    = choose_move(run);
+    std::string answer = move_text(move);
+    if (run.best_line.size() >= 2 && same_move(run.best_line.front(), move)) {
+        answer += " ponder " + move_text(run.best_line[1]);
+    }
+    return answer;
+}
+
 }  // namespace
 
 void run_uci_go(const UciGo& go) {
-    const Clock::time_point start = Clock::now();
-    GoPlan plan                   = plan_search(go);
-    begin_search_input();
-    std::string answer;
-    if (!has_legal_move()) {
-        write_uci_line("info string no legal move");
-        while (plan.wait_for_stop && !search_state.stop_requested.load()) {
-            std::this_thread::sleep_for(STOP_POLL);
-        }
-        answer = "0000";
-    } else {
-        answer = move_text(choose_move(plan, start));
+    GoRun run;
+    run.start = Clock::now();
+    run.plan  = plan_go(go);
+    // Only the full search knows searchmoves and MultiPV: it serves such a "go".
+    const int32_t selected = flags.full_search;
+    if (!run.plan.root.moves.empty() || run.plan.root.lines > 1) {
+        flags.full_search = 1;
     }
+    begin_search_input();
+    const std::string answer = answer_go(run);
     end_search_input();
+    flags.full_search = selected;
     write_uci_line("bestmove " + answer);
 }

@@ -5,6 +5,7 @@
 #include "board/legal_move.h"
 #include "board/move_generation.h"
 #include "book/book_lookup.h"
+#include "book/book_state.h"
 #include "core/names.h"
 #include "game/command_log.h"
 #include "game/game.h"
@@ -12,6 +13,8 @@
 #include "game/search_input.h"
 #include "game/setup.h"
 #include "game/tables.h"
+#include "search/full/full_search.h"
+#include "uci/uci_fen.h"
 #include "uci/uci_options.h"
 #include "uci/uci_output.h"
 #include "uci/uci_search.h"
@@ -35,12 +38,33 @@ bool set_start(const UciPosition& position) {
         new_game();
         return true;
     }
+    const std::string malformed = malformed_fen_reason(position.fen);
+    if (!malformed.empty()) {
+        write_uci_line("info string position refused: " + malformed);
+        return false;
+    }
     const SetupStatus status = set_position_from_fen(position.fen);
     if (status != SetupStatus::OK) {
         write_uci_line(std::string("info string position refused: ") + setup_status_text(status));
         return false;
     }
+    game.position.fifty_move_counter = static_cast<int8_t>(fen_halfmove_clock(position.fen));
     return true;
+}
+
+// Under UCI the GUI decides when a game ends: a draw by repetition, the fifty-move rule or
+// the material ends nothing, so later moves are played and the position is searched. The
+// search still scores such draws in its own lines.
+void keep_game_open() {
+    Position& pos = game.position;
+    if (pos.game_over &&
+        (pos.draw_by_repetition || pos.draw_by_fifty_moves || pos.draw_by_material)) {
+        pos.game_over           = 0;
+        pos.draw_by_repetition  = 0;
+        pos.draw_by_fifty_moves = 0;
+        pos.draw_by_material    = 0;
+    }
+    pos.fifty_move_counter = std::min<int8_t>(pos.fifty_move_counter, 100);
 }
 
 // How many moves of `position` the game already holds: those of the last position when
@@ -53,6 +77,22 @@ std::size_t continued_moves(const UciPosition& position) {
         return 0;
     }
     return uci_settings.last_position->moves.size();
+}
+
+// What the first search would otherwise pay for: the search's own tables built once (a
+// throw-away search on a table of its own), the book brought up to the game.
+void prepare_search() {
+    static bool warmed = false;
+    if (!warmed) {
+        warmed = true;
+        FullSearch scratch(1);
+        FullSearchLimits limits;
+        limits.max_depth = 2;
+        scratch.search(game.position, {}, limits, game.settings.emotion, nullptr, {});
+    }
+    if (game.settings.use_book && !book_state.out_of_book) {
+        resync_book_ranges(game.move_text);
+    }
 }
 
 void write_handshake() {
@@ -85,12 +125,14 @@ void set_uci_position(const UciPosition& position) {
     // set up last time, only those are played (each move rewrites the game record file).
     const std::size_t played = continued_moves(position);
     uci_settings.last_position.reset();
+    uci_settings.position_refused = true;  // until the whole position stands
     if (played == 0) {
         const KeptSettings kept{game.settings.emotion};
         if (!set_start(position)) {
             return;
         }
         game.settings.emotion = kept.emotion;
+        keep_game_open();
     }
     for (std::size_t i = played; i < position.moves.size(); ++i) {
         const std::string& text = position.moves[i];
@@ -104,9 +146,11 @@ void set_uci_position(const UciPosition& position) {
         char five[6] = {};
         move_to_text(move, five);
         play_move(move, MoveSource::USER, nullptr, five);
+        keep_game_open();
     }
     mark_book_ranges_stale();  // the book finds its games from the whole move text again
-    uci_settings.last_position = position;
+    uci_settings.last_position    = position;
+    uci_settings.position_refused = false;
 }
 
 bool handle_uci_line(const std::string& line) {
@@ -121,6 +165,7 @@ bool handle_uci_line(const std::string& line) {
         uci_settings.debug = command.debug_on;
         break;
     case UciCommandKind::ISREADY:
+        prepare_search();
         write_uci_line("readyok");
         break;
     case UciCommandKind::SETOPTION:
@@ -129,7 +174,9 @@ bool handle_uci_line(const std::string& line) {
         break;
     case UciCommandKind::UCINEWGAME:
         uci_settings.last_position.reset();
+        uci_settings.position_refused = false;
         new_game();
+        clear_search_tables(write_uci_line);
         break;
     case UciCommandKind::POSITION:
         set_uci_position(command.position);

@@ -9,6 +9,7 @@
 #include "game/input_reader.h"
 #include "game/tables.h"
 #include "search/engine_search.h"
+#include "xboard/xboard_options.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -44,6 +45,7 @@ int protover_command(std::FILE* stream) {
     for (const char* feature : ADDED_FEATURES) {
         print_feature(feature);
     }
+    print_option_features();
     print_feature("done=1");
     return 1;
 }

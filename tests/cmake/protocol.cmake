@@ -16,6 +16,10 @@ if(Python3_Interpreter_FOUND)
                      $<TARGET_FILE:quodrel> --book ${PROJECT_SOURCE_DIR}/data/quodrelmasters.book)
     set_tests_properties(protocol_uci_session PROPERTIES TIMEOUT 600
                          DEPENDS protocol_rules_perft)
+    # "go ponder" released by "ponderhit" (the clock starts there) or by "stop".
+    add_test(NAME protocol_uci_ponder
+             COMMAND ${Python3_EXECUTABLE} ${PROTOCOL_DIR}/uci_ponder.py $<TARGET_FILE:quodrel>)
+    set_tests_properties(protocol_uci_ponder PROPERTIES TIMEOUT 120)
     set_tests_properties(protocol_rules_perft PROPERTIES TIMEOUT 120)
     # The match tool's sequential probability ratio test.
     add_test(NAME tools_sprt COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/tests/sprt_test.py)

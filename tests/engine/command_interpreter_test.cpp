@@ -27,19 +27,24 @@ std::string board_text(const Position& pos) {
 class CommandInterpreterTest : public EngineTest {};
 
 TEST_F(CommandInterpreterTest, ProtoverTakesItsVersionAndAnswersTheFeatures) {
-    EXPECT_EQ(run_commands("xboard\nprotover 2\n"), "feature myname=\"Quodrel 1.20 by Velmorin\"\n"
-                                                    "feature sigint=0\n"
-                                                    "feature setboard=1\n"
-                                                    "feature ping=1\n"
-                                                    "feature memory=1\n"
-                                                    "feature time=1\n"
-                                                    "feature colors=0\n"
-                                                    "feature analyze=1\n"
-                                                    "feature playother=1\n"
-                                                    "feature sigterm=0\n"
-                                                    "feature reuse=1\n"
-                                                    "feature debug=1\n"
-                                                    "feature done=1\n");
+    EXPECT_EQ(
+        run_commands("xboard\nprotover 2\n"),
+        "feature myname=\"Quodrel 1.20 by Velmorin\"\n"
+        "feature sigint=0\n"
+        "feature setboard=1\n"
+        "feature ping=1\n"
+        "feature memory=1\n"
+        "feature time=1\n"
+        "feature colors=0\n"
+        "feature analyze=1\n"
+        "feature playother=1\n"
+        "feature sigterm=0\n"
+        "feature reuse=1\n"
+        "feature debug=1\n"
+        "feature option=\"Search -combo *designed /// full\"\n"
+        "feature option=\"Style -combo calm /// normal /// aggressive /// *mixed /// random\"\n"
+        "feature option=\"Hash -spin 1 1 32768\"\n"
+        "feature done=1\n");
     EXPECT_EQ(xboard_protocol(), 1);
     EXPECT_EQ(run_commands("rejected ping\naccepted done\n"), "");
 }

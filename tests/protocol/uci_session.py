@@ -16,7 +16,7 @@ until "id name". Checks:
   - "go infinite": no bestmove of its own, "isready" answered at once during the search,
     "stop" answered by a legal bestmove at once;
   - a mate in one reported as "score mate 1" and played; "bestmove 0000" without moves;
-  - an illegal move in "position ... moves" stops the replay there;
+  - an illegal move in "position ... moves" refuses the position: "bestmove 0000";
   - garbage lines are ignored without stopping "isready";
   - "quit" during a search ends the process at once with status 0, nothing on stderr.
 """
@@ -44,7 +44,7 @@ GAME_PLIES = 60
 
 # Options the engine must offer: name -> (type, default or None when not checked).
 REQUIRED_OPTIONS = {
-    "Hash": ("spin", None),
+    "Hash": ("spin", "16"),
     "OwnBook": ("check", None),
     "Book File": ("string", None),
     "Quiescence": ("check", "true"),
@@ -52,13 +52,16 @@ REQUIRED_OPTIONS = {
     "Clear Hash": ("button", None),
     "Move Overhead": ("spin", None),
     "Search": ("combo", "full"),
+    "Ponder": ("check", "false"),
+    "MultiPV": ("spin", "1"),
+    "Threads": ("spin", "1"),
 }
 STYLE_VARS = {"calm", "normal", "aggressive", "mixed", "random"}
 UCI_LINE_STARTS = ("id ", "option ", "uciok", "readyok", "bestmove ", "info ", "copyprotection",
                    "registration")
 MOVE_RE = re.compile(r"^[a-h][1-8][a-h][1-8][qrbn]?$")
 INFO_RE = re.compile(
-    r"^info depth (\d+) seldepth (\d+) score (cp -?\d+|mate -?\d+) nodes (\d+) nps (\d+) "
+    r"^info depth (\d+) seldepth (\d+)(?: multipv \d+)? score (cp -?\d+|mate -?\d+) nodes (\d+) nps (\d+) "
     r"time (\d+) hashfull (\d+) pv( [a-h][1-8][a-h][1-8][qrbn]?)+$")
 OPTION_RE = re.compile(
     r"^option name (.+?) type (check|spin|combo|button|string)"
@@ -271,7 +274,9 @@ class UciSession:
         board = Board()
         board.push("e2e4")
         board.push("e7e5")
-        self.wait_bestmove(board, 60)  # white to move: the replay stopped at e1e3
+        move, _ = self.wait_bestmove(board, 60, allow_none=True)
+        if move != "0000":  # the position asked for was refused: no move of another one
+            raise SessionError("bestmove %s after a refused position" % move)
 
     def quit_while_searching(self):
         self.engine.send("position startpos")

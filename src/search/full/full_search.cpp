@@ -71,15 +71,89 @@ int search_with_window(full::NodeSearch& search, int depth, int previous) {
     }
 }
 
+// The legal moves of `moves` that `wanted` names, in the order of `wanted`; empty when it
+// names none (every move is then searched).
+std::vector<Move> root_moves_within(const std::vector<Move>& moves,
+                                    const std::vector<Move>& wanted) {
+    std::vector<Move> within;
+    for (const Move& move : wanted) {
+        for (const Move& legal : moves) {
+            if (same_move(legal, move) &&
+                std::none_of(within.begin(), within.end(),
+                             [&move](const Move& m) { return same_move(m, move); })) {
+                within.push_back(legal);
+            }
+        }
+    }
+    return within;
+}
+
+// The root moves of `allowed` (all of `moves` when it is empty) other than `excluded`.
+std::vector<Move> without(const std::vector<Move>& allowed, const std::vector<Move>& moves,
+                          const std::vector<Move>& excluded) {
+    std::vector<Move> rest;
+    for (const Move& move : allowed.empty() ? moves : allowed) {
+        if (std::none_of(excluded.begin(), excluded.end(),
+                         [&move](const Move& m) { return same_move(m, move); })) {
+            rest.push_back(move);
+        }
+    }
+    return rest;
+}
+
+// The legal moves of the search's board as move records, in generation order.
+std::vector<Move> legal_moves_of(const full::Board& board) {
+    full::FastMoveList list;
+    full::generate(board, full::GenKind::ALL, list);
+    std::vector<Move> moves;
+    for (int i = 0; i < list.count; ++i) {
+        moves.push_back(full::move_of(list.moves[i].move));
+    }
+    return moves;
+}
+
+// The root's legal moves and those of them the search may play (empty for all).
+struct RootSet {
+    const std::vector<Move>& moves;
+    const std::vector<Move>& allowed;
+};
+
+// One iteration at `depth` for each of the `previous.size()` lines: the best root move, then
+// the best of the others, and so on, each around its own previous score. Empty when the
+// search was cut short; `best` then takes the first line's move if it found one (a root move
+// only becomes the best one by beating the earlier best within the window).
+std::vector<FullIteration> search_lines(full::NodeSearch& search, int depth, const RootSet& root,
+                                        std::vector<int>& previous, Move& best) {
+    std::vector<FullIteration> lines;
+    std::vector<Move> excluded;
+    for (std::size_t line = 0; line < previous.size(); ++line) {
+        search.set_root_moves(line == 0 ? root.allowed
+                                        : without(root.allowed, root.moves, excluded));
+        const int score = search_with_window(search, depth, previous[line]);
+        if (search.aborted()) {
+            if (line == 0 && search.has_root_best()) {
+                best = search.root_best();
+            }
+            return {};
+        }
+        previous[line] = score;
+        lines.push_back(iteration_of(search, depth, score, search.root_best()));
+        excluded.push_back(search.root_best());
+    }
+    return lines;
+}
+
 // A position the search's board cannot take (no king, a pawn on the last rank): the first
-// legal move of the engine's generator, not searched.
-FullSearchResult fallback_result(const Position& root) {
+// legal move of the engine's generator (of `wanted` when it names one), not searched.
+FullSearchResult fallback_result(const Position& root, const std::vector<Move>& wanted) {
     FullSearchResult result;
-    MoveList moves;
-    full::legal_moves(root, moves, full::in_check(root));
-    if (moves.count > 0) {
-        result.has_move = true;
-        result.best     = moves.moves[0];
+    MoveList list;
+    full::legal_moves(root, list, full::in_check(root));
+    if (list.count > 0) {
+        const std::vector<Move> moves(list.moves, list.moves + list.count);
+        const std::vector<Move> allowed = root_moves_within(moves, wanted);
+        result.has_move                 = true;
+        result.best                     = allowed.empty() ? moves.front() : allowed.front();
         result.last.pv.assign(1, result.best);
     }
     return result;
@@ -113,47 +187,51 @@ FullSearchResult FullSearch::search(const Position& root,
     FullSearchResult result;
     full::Board board;
     if (!board.set_position(root)) {
-        return fallback_result(root);
+        return fallback_result(root, limits.root_moves);
     }
-    full::FastMoveList moves;
-    full::generate(board, full::GenKind::ALL, moves);
-    if (moves.count == 0) {
+    const std::vector<Move> moves   = legal_moves_of(board);
+    const std::vector<Move> allowed = root_moves_within(moves, limits.root_moves);
+    if (moves.empty()) {
         return result;
     }
     result.has_move = true;
-    result.best     = full::move_of(moves.moves[0].move);
+    result.best     = allowed.empty() ? moves.front() : allowed.front();
     table_.new_search();
     const full::EvalStyle style_weights = full::style_weights(style, root.side_to_move & 1);
     auto search = std::make_unique<full::NodeSearch>(table_, history_, weights_, style_weights,
                                                      limits, stop, start);
     search->set_root(board, earlier_game_keys);
+    search->set_node_limit(0);  // the first iteration always completes
 
-    const int max_depth = limits.max_depth > 0 ? std::min(limits.max_depth, MAX_DEPTH) : MAX_DEPTH;
-    int previous        = 0;
-    bool completed_any  = false;
+    const int root_count = static_cast<int>(allowed.empty() ? moves.size() : allowed.size());
+    const int line_count = std::clamp(limits.lines, 1, root_count);
+    const int max_depth  = limits.max_depth > 0 ? std::min(limits.max_depth, MAX_DEPTH) : MAX_DEPTH;
+    std::vector<int> previous(static_cast<std::size_t>(line_count), 0);
+    bool completed_any = false;
     for (int depth = 1; depth <= max_depth; ++depth) {
-        const int score = search_with_window(*search, depth, previous);
+        std::vector<FullIteration> lines =
+            search_lines(*search, depth, RootSet{moves, allowed}, previous, result.best);
         if (search->aborted()) {
-            // A root move only becomes the best one by beating the earlier best within the
-            // window, so a move found by a cut-short iteration is kept.
-            if (search->has_root_best()) {
-                result.best = search->root_best();
-            }
             break;
         }
+        search->set_node_limit(limits.max_nodes);
         completed_any = true;
-        previous      = score;
-        if (search->has_root_best()) {
-            result.best = search->root_best();
+        std::stable_sort(
+            lines.begin(), lines.end(),
+            [](const FullIteration& a, const FullIteration& b) { return a.score_cp > b.score_cp; });
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            lines[i].line = static_cast<int>(i) + 1;
+            if (on_iteration) {
+                on_iteration(lines[i]);
+            }
         }
-        const FullIteration& it = result.last = iteration_of(*search, depth, score, result.best);
-        if (on_iteration) {
-            on_iteration(it);
-        }
-        const bool single_reply = moves.count == 1 && limits.soft_ms > 0;
+        result.best             = lines.front().pv.front();
+        const FullIteration& it = result.last = lines.front();
+        const bool single_reply               = root_count == 1 && limits.soft_ms > 0;
         const bool soft_spent   = limits.soft_ms > 0 && it.elapsed_ms >= limits.soft_ms;
         const bool mate_settled = it.mate_moves != 0 && depth >= 2 * std::abs(it.mate_moves) + 4;
-        if (single_reply || soft_spent || (mate_settled && limits.soft_ms > 0)) {
+        const bool stopped      = stop != nullptr && stop->load();  // by a listener, say
+        if (stopped || single_reply || soft_spent || (mate_settled && limits.soft_ms > 0)) {
             break;
         }
     }

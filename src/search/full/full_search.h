@@ -20,6 +20,12 @@ struct FullSearchLimits {
     int64_t max_nodes = 0;  // 0 = no limit
     int64_t soft_ms   = 0;  // no new iteration is started past this; 0 = none
     int64_t hard_ms   = 0;  // the search stops at once; 0 = none
+    // The root moves searched; empty for all. Moves not legal at the root are left out, and
+    // when none is legal every move is searched.
+    std::vector<Move> root_moves;
+    // Lines searched per iteration (MultiPV): the best root move, then the best of the others,
+    // and so on; each reported as its own iteration record, best first.
+    int lines = 1;
 };
 
 struct FullIteration {
@@ -30,6 +36,7 @@ struct FullIteration {
     int64_t nodes      = 0;
     int64_t elapsed_ms = 0;
     std::vector<Move> pv;
+    int line = 1;  // 1 for the best line, k for the k-th best (MultiPV)
 };
 
 struct FullSearchResult {
@@ -54,7 +61,8 @@ class FullSearch {
     // Searches `root` within `limits`. `earlier_game_keys` are the keys (key_of) of the
     // game's positions before `root`, oldest first; repeating one of them counts as a draw.
     // `stop` (may be null) ends the search when set; `on_iteration` (may be empty) is
-    // called after each completed iteration.
+    // called after each completed iteration (once per line). A node limit never cuts the
+    // first iteration short.
     FullSearchResult search(const Position& root, const std::vector<uint64_t>& earlier_game_keys,
                             const FullSearchLimits& limits, int style,
                             const std::atomic<bool>* stop,

@@ -159,6 +159,18 @@ void NodeSearch::update_pv(int ply, FastMove move) {
     pv_length_[ply] = std::max(child_length, ply + 1);
 }
 
+void NodeSearch::set_root_moves(const std::vector<Move>& moves) {
+    root_moves_.clear();
+    for (const Move& move : moves) {
+        root_moves_.push_back(fast_move_of(move));
+    }
+}
+
+bool NodeSearch::root_move_allowed(FastMove move) const {
+    return root_moves_.empty() ||
+           std::find(root_moves_.begin(), root_moves_.end(), move) != root_moves_.end();
+}
+
 int NodeSearch::search_root(int depth, int alpha, int beta) {
     seldepth_ = 0;
     return negamax(alpha, beta, depth, 0, false);
@@ -290,7 +302,7 @@ int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const Tabl
     FastMove best_move = NO_FAST_MOVE;
     for (FastMove move; (move = picker.next()) != NO_FAST_MOVE;) {
         ++legal;
-        if (f.has_excluded && move == f.excluded) {
+        if ((f.has_excluded && move == f.excluded) || (ply == 0 && !root_move_allowed(move))) {
             continue;
         }
         const bool tactical = f.board.is_tactical(move);

@@ -41,6 +41,11 @@ class NodeSearch {
     // The root and the keys of the game's positions before it, oldest first.
     void set_root(const Board& root, const std::vector<uint64_t>& game_keys);
 
+    // The root moves that search_root tries (the others are left out); empty for all.
+    void set_root_moves(const std::vector<Move>& moves);
+    // The node limit from now on (0 for none).
+    void set_node_limit(int64_t nodes) { limits_.max_nodes = nodes; }
+
     // Searches the root to `depth` within (alpha, beta); the best root move found so far is
     // kept in root_best() whether or not the search completes.
     int search_root(int depth, int alpha, int beta);
@@ -73,6 +78,7 @@ class NodeSearch {
                   bool refutation) const;
     void enter_child(int ply, FastMove move);  // NO_FAST_MOVE passes
     bool is_draw(int ply) const;
+    bool root_move_allowed(FastMove move) const;
     bool count_node(int ply);
     void update_pv(int ply, FastMove move);
     void reward_quiets(int ply, FastMove best, const FastMove* tried, int tried_count, int depth);
@@ -102,6 +108,7 @@ class NodeSearch {
     bool stopped_               = false;
     bool root_has_best_         = false;
     FastMove root_best_         = NO_FAST_MOVE;
+    std::vector<FastMove> root_moves_;
 };
 
 }  // namespace full

@@ -36,7 +36,7 @@ TranspositionTable::TranspositionTable(int megabytes) {
 }
 
 int TranspositionTable::resize_mb(int megabytes) {
-    megabytes = std::clamp(megabytes, 1, 4096);
+    megabytes = std::clamp(megabytes, 1, 32768);
     decltype(entries_)().swap(entries_);  // the old block goes first: never two at once
     for (;; megabytes /= 2) {
         const uint64_t n = static_cast<uint64_t>(megabytes) * 1024 * 1024 / sizeof(Entry);

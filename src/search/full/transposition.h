@@ -28,7 +28,7 @@ struct TableHit {
 class TranspositionTable {
   public:
     explicit TranspositionTable(int megabytes = 16);
-    // Resizes to the largest power of two of slots within `megabytes` (1..4096), emptied; when
+    // Resizes to the largest power of two of slots within `megabytes` (1..32768), emptied; when
     // that memory cannot be had, halves the size until it can. Returns the megabytes taken.
     int resize_mb(int megabytes);
     void clear();

@@ -117,13 +117,15 @@ TEST(FullSearch, CutShortStillGivesALegalMove) {
     const FullSearchResult flagged = search.search(pos, {}, FullSearchLimits{}, 1, &stopped, {});
     ASSERT_TRUE(flagged.has_move);
     EXPECT_TRUE(is_legal(pos, flagged.best));
+    // A node limit ends the search but never its first iteration.
     for (const int64_t nodes : {1, 50, 3000}) {
         FullSearchLimits limits;
         limits.max_nodes         = nodes;
         const FullSearchResult r = run(pos, limits);
         ASSERT_TRUE(r.has_move) << nodes;
         EXPECT_TRUE(is_legal(pos, r.best)) << nodes;
-        EXPECT_LE(r.last.nodes, nodes) << nodes;
+        EXPECT_GE(r.last.depth, 1) << nodes;
+        EXPECT_TRUE(r.last.depth == 1 || r.last.nodes <= nodes) << nodes;
     }
 }
 

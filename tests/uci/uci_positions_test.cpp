@@ -1,0 +1,131 @@
+// UCI positions the game's own rules would end or a forgiving reader would change: every
+// position with a legal move gets one, a malformed or refused position gets no move at all
+// (never one of the position set up before), and a new game starts from empty tables.
+#include "board/legal_move.h"
+#include "game/game.h"
+#include "support/test_support.h"
+#include "uci/uci_fen.h"
+#include "uci/uci_options.h"
+#include "uci/uci_session.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+
+namespace {
+
+class UciPositionTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        flags.protocol         = ProtocolMode::UCI;
+        flags.startup_complete = 1;
+        flags.full_search      = 1;
+        uci_settings           = UciSettings{};
+        handle_uci_line("ucinewgame");
+    }
+    static std::string run(const std::string& lines) {
+        testing::internal::CaptureStdout();
+        std::size_t start = 0;
+        while (start < lines.size()) {
+            std::size_t end = lines.find('\n', start);
+            end             = end == std::string::npos ? lines.size() : end;
+            handle_uci_line(lines.substr(start, end - start));
+            start = end + 1;
+        }
+        return testing::internal::GetCapturedStdout();
+    }
+    static std::string bestmove_of(const std::string& out) {
+        const std::size_t at = out.rfind("bestmove ");
+        return at == std::string::npos
+                   ? ""
+                   : out.substr(at + 9, out.find_first_of(" \n", at + 9) - at - 9);
+    }
+};
+
+// Positions a draw rule ends in the game record: the GUI decides, the engine moves.
+TEST_F(UciPositionTest, PositionsEndedByARuleStillGetALegalMove) {
+    const char* const cases[] = {
+        // threefold repetition
+        "position startpos moves g1f3 g8f6 f3g1 f6g8 g1f3 g8f6 f3g1 f6g8",
+        // a capture leaves king and bishop against king; the next moves are still played
+        "position fen 4k3/8/8/8/8/8/1n6/B3K3 w - - 0 1 moves a1b2 e8e7 e1d2",
+        // the fifty-move count reached through the moves
+        "position fen 4k3/8/8/8/8/8/8/R3K3 w - - 98 80 moves a1a2 e8e7 a2a1",
+        // a FEN whose half-move clock is already past fifty moves
+        "position fen 4k3/8/8/8/8/8/8/R3K3 w - - 120 90",
+        // insufficient material from the start
+        "position fen 8/8/4k3/8/8/3K4/8/8 b - - 0 1",
+    };
+    for (const char* line : cases) {
+        SCOPED_TRACE(line);
+        const std::string out = run(std::string(line) + "\ngo depth 3");
+        EXPECT_EQ(out.find("info string"), std::string::npos) << out;
+        Move move{};
+        EXPECT_TRUE(legal_move_from_text(game.position, bestmove_of(out), move)) << out;
+    }
+    run("position fen 4k3/8/8/8/8/8/1n6/B3K3 w - - 0 1 moves a1b2 e8e7 e1d2");
+    EXPECT_EQ(game.position.side_to_move, BLACK) << "the move after the draw was played";
+}
+
+TEST_F(UciPositionTest, MalformedAndRefusedPositionsGetNoMove) {
+    struct Case {
+        const char* fen;
+        const char* reason;  // part of the info string
+    };
+    const Case cases[] = {
+        {"4k3/8/8/8/8/8/8/R3K4 w - - 0 1", "eight ranks of eight"},
+        {"4k3/8/8/8/8/8/8/R3K3/8 w - - 0 1", "eight ranks of eight"},
+        {"4k3/8/8/8/8/8/8/R3KX2 w - - 0 1", "eight ranks of eight"},
+        {"4k3/8/8/8/8/8/8/R3K3 x - - 0 1", "side to move"},
+        {"4k3/8/8/8/8/8/8/R3K3 w Kx - 0 1", "castling"},
+        {"4k3/8/8/8/8/8/8/R3K3 w K - 0 1", "castling"},
+        {"4k3/8/8/8/8/8/8/R3K3 w QQ - 0 1", "castling"},
+        {"4k3/8/8/8/8/8/8/R3K3 w - e6 0 1", "en passant"},
+        {"4k3/8/8/3p4/8/8/8/R3K3 w - d3 0 1", "en passant"},
+        {"4k3/8/8/8/8/8/8/R3K3 w - - x 1", "counters"},
+        {"4k3/8/8/8/8/8/8/R3K2K w - - 0 1", "exactly one king"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fen);
+        run("position startpos moves e2e4");
+        const std::string out = run(std::string("position fen ") + c.fen + "\ngo depth 2");
+        EXPECT_NE(out.find("info string position refused: "), std::string::npos) << out;
+        EXPECT_NE(out.find(c.reason), std::string::npos) << out;
+        EXPECT_EQ(bestmove_of(out), "0000") << "never the move of the position before";
+    }
+    run("position startpos moves e2e4");
+    const std::string illegal = run("position startpos moves e2e4 e7e5 e1e3\ngo depth 2");
+    EXPECT_EQ(bestmove_of(illegal), "0000") << illegal;
+    EXPECT_EQ(bestmove_of(run("position startpos moves e2e4 e7e5\ngo depth 2")).size(), 4u)
+        << "a good position afterwards is searched again";
+}
+
+TEST_F(UciPositionTest, WellFormedFenIsAcceptedAndItsClockKept) {
+    const char* const fens[] = {
+        "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
+        "r3k2r/8/8/8/8/8/8/R3K2R w qkQK - 12 40",
+        "4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1",
+    };
+    for (const char* fen : fens) {
+        EXPECT_EQ(malformed_fen_reason(fen), "") << fen;
+    }
+    EXPECT_EQ(fen_halfmove_clock("4k3/8/8/8/8/8/8/R3K3 w - - 37 80"), 37);
+    EXPECT_EQ(fen_halfmove_clock("4k3/8/8/8/8/8/8/R3K3 w - - 999999 80"), 100);
+}
+
+// The nodes of a search tell whether anything of an earlier search was kept.
+TEST_F(UciPositionTest, UciNewGameStartsFromEmptyTables) {
+    const std::regex nodes(R"(info depth 7 .* nodes (\d+) )");
+    const auto nodes_of = [&](const std::string& out) {
+        std::smatch found;
+        return std::regex_search(out, found, nodes) ? found[1].str() : std::string("none");
+    };
+    const std::string go    = "position startpos moves e2e4 e7e5 g1f3\ngo depth 7";
+    const std::string fresh = nodes_of(run(go));
+    run("position startpos moves d2d4 d7d5\ngo depth 8");
+    EXPECT_EQ(nodes_of(run("ucinewgame\n" + go)), fresh);
+    EXPECT_NE(fresh, "none");
+}
+
+}  // namespace
