@@ -5,6 +5,7 @@
 #include "book/book_file.h"
 #include "book/book_import.h"
 #include "core/engine_settings.h"
+#include "core/names.h"
 #include "core/silent_output.h"
 #include "engine/command_interpreter.h"
 #include "engine/process_state.h"
@@ -16,6 +17,9 @@
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace {
 
@@ -55,6 +59,32 @@ void read_settings_file() {
     game.settings.use_book   = 1;
 }
 
+// An engine started by a front end from another directory, or installed, finds its book
+// beside its executable or in its installed data folder when the working directory has none.
+void locate_book_file() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (fs::exists(BOOK_FILE_NAME, error)) {
+        return;
+    }
+    std::vector<fs::path> places;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        places.push_back(program.parent_path());
+        places.push_back(program.parent_path().parent_path() / "share" / "quodrel");
+    }
+#ifdef ENGINE_DATA_DIR
+    places.emplace_back(ENGINE_DATA_DIR);
+#endif
+    for (const fs::path& place : places) {
+        const fs::path candidate = place / BOOK_FILE_NAME;
+        if (fs::is_regular_file(candidate, error)) {
+            set_book_file_path(candidate.string());
+            return;
+        }
+    }
+}
+
 // The book, and the masters' moves in the designed search's table. A UCI start leaves the
 // table empty: the full search plays there, and the table is filled once the designed search
 // is selected.
@@ -91,6 +121,7 @@ void start_up(StartMode mode) {
     print_banner();
     read_settings_file();
     flags.startup_complete = 1;
+    locate_book_file();
     load_books(mode);
     show_board();
 }

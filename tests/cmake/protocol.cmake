@@ -21,6 +21,10 @@ if(Python3_Interpreter_FOUND)
              COMMAND ${Python3_EXECUTABLE} ${PROTOCOL_DIR}/uci_ponder.py $<TARGET_FILE:quodrel>)
     set_tests_properties(protocol_uci_ponder PROPERTIES TIMEOUT 120)
     set_tests_properties(protocol_rules_perft PROPERTIES TIMEOUT 120)
+    # The book beside the executable when the working directory has none.
+    add_test(NAME protocol_book_location
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/../protocol/book_location.sh
+                     $<TARGET_FILE:quodrel> ${PROJECT_SOURCE_DIR}/data/quodrelmasters.book)
     # The match tool's sequential probability ratio test.
     add_test(NAME tools_sprt COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/tests/sprt_test.py)
     set_tests_properties(protocol_xboard_session PROPERTIES TIMEOUT 600
