@@ -92,6 +92,7 @@ constexpr CommandEntry COMMAND_TABLE[] = {
     {"otim",            otim_command},
     {"st",              st_command},
     {"memory",          memory_command},
+    {"cores",           cores_command},
     {"playother",       playother_command},
     {"result",          result_command},
     {"draw",            ignored_command},

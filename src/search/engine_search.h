@@ -18,6 +18,8 @@ class FullSearch;
 
 enum class SearchKind { DESIGNED, FULL };
 
+constexpr int MAX_SEARCH_THREADS = 256;  // the full search's threads at most
+
 // What one think may use.
 struct SearchRequest {
     const Position& position;
@@ -67,6 +69,10 @@ class SearchEngines {
     // The bytes the table of `kind` was last given (the full search's table uses the largest
     // power of two of slots within them).
     uint64_t allocated_bytes(SearchKind kind) const;
+
+    // Threads of the full search (1..MAX_SEARCH_THREADS; the designed search has one).
+    void set_threads(int threads);
+    int threads() const;
 
     // Empties both tables (and the full search's move-ordering history).
     void clear_tables();

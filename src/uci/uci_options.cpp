@@ -147,6 +147,11 @@ bool apply_valued_option(const UciOption& option, const UciWriter& write) {
         if (!select_search(full ? SearchKind::FULL : SearchKind::DESIGNED)) {
             write("info string not enough memory: the default table is used");
         }
+    } else if (same_option_name(name, "Threads")) {
+        if (!read_spin(option, 1, MAX_SEARCH_THREADS, number)) {
+            return false;
+        }
+        search_engines.set_threads(static_cast<int>(number));
     } else if (same_option_name(name, "UCI_AnalyseMode")) {
         if (!read_check(option, flag)) {
             return false;
@@ -188,6 +193,8 @@ void write_uci_options(const UciWriter& write) {
     write("option name Move Overhead type spin default " +
           std::to_string(DEFAULT_MOVE_OVERHEAD_MS) + " min 0 max " +
           std::to_string(MAX_MOVE_OVERHEAD_MS));
+    write("option name Threads type spin default " + std::to_string(search_engines.threads()) +
+          " min 1 max " + std::to_string(MAX_SEARCH_THREADS));
     write("option name UCI_AnalyseMode type check default false");
     write(std::string("option name Search type combo default ") +
           (flags.full_search ? "full" : "designed") + " var full var designed");

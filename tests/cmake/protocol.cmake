@@ -16,6 +16,13 @@ if(Python3_Interpreter_FOUND)
                      $<TARGET_FILE:quodrel> --book ${PROJECT_SOURCE_DIR}/data/quodrelmasters.book)
     set_tests_properties(protocol_uci_session PROPERTIES TIMEOUT 600
                          DEPENDS protocol_rules_perft)
+    # The same with a helper thread beside the main one: stop, isready and quit reach both.
+    add_test(NAME protocol_uci_session_threads
+             COMMAND ${Python3_EXECUTABLE} ${PROTOCOL_DIR}/uci_session.py
+                     $<TARGET_FILE:quodrel> --book ${PROJECT_SOURCE_DIR}/data/quodrelmasters.book
+                     --threads 2)
+    set_tests_properties(protocol_uci_session_threads PROPERTIES TIMEOUT 600
+                         DEPENDS protocol_rules_perft)
     set_tests_properties(protocol_rules_perft PROPERTIES TIMEOUT 120)
     # The match tool's sequential probability ratio test.
     add_test(NAME tools_sprt COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/tests/sprt_test.py)

@@ -39,6 +39,7 @@ TEST_F(CommandInterpreterTest, ProtoverTakesItsVersionAndAnswersTheFeatures) {
                                                     "feature sigterm=0\n"
                                                     "feature reuse=1\n"
                                                     "feature debug=1\n"
+                                                    "feature smp=1\n"
                                                     "feature done=1\n");
     EXPECT_EQ(xboard_protocol(), 1);
     EXPECT_EQ(run_commands("rejected ping\naccepted done\n"), "");

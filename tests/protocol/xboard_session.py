@@ -63,6 +63,7 @@ FEATURES = [
     "feature sigterm=0",
     "feature reuse=1",
     "feature debug=1",
+    "feature smp=1",
     "feature done=1",
 ]
 THINKING = re.compile(r"^(\d+) (-?\d+) (\d+) (\d+)(?: (.*))?$")

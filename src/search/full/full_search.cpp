@@ -5,6 +5,7 @@
 #include "search/full/bitboard/movegen.h"
 #include "search/full/board_link.h"
 #include "search/full/node_search.h"
+#include "search/full/thread_pool.h"
 
 #include <algorithm>
 
@@ -27,13 +28,14 @@ int mate_moves_of(int score) {
     return 0;
 }
 
-FullIteration iteration_of(const full::NodeSearch& search, int depth, int score, const Move& best) {
+FullIteration iteration_of(const full::NodeSearch& search, int depth, int score, const Move& best,
+                           int64_t helper_nodes) {
     FullIteration it;
     it.depth      = depth;
     it.seldepth   = std::max(search.seldepth(), depth);
     it.score_cp   = score;
     it.mate_moves = mate_moves_of(score);
-    it.nodes      = search.nodes();
+    it.nodes      = search.nodes() + helper_nodes;
     it.elapsed_ms = search.elapsed_ms();
     it.pv         = search.principal_variation();
     if (it.pv.empty() || !same_move(it.pv.front(), best)) {
@@ -87,7 +89,8 @@ FullSearchResult fallback_result(const Position& root) {
 
 }  // namespace
 
-FullSearch::FullSearch(int table_mb) : table_(table_mb) {}
+FullSearch::FullSearch(int table_mb)
+    : table_(table_mb), pool_(std::make_unique<full::ThreadPool>()) {}
 
 FullSearch::~FullSearch() = default;
 
@@ -102,6 +105,12 @@ int FullSearch::resize_mb(int megabytes) {
 void FullSearch::clear() {
     table_.clear();
     history_.clear();
+    pool_->clear_histories();
+}
+
+void FullSearch::set_threads(int threads) {
+    threads_ = std::clamp(threads, 1, MAX_THREADS);
+    pool_->set_helpers(threads_ - 1);
 }
 
 FullSearchResult FullSearch::search(const Position& root,
@@ -127,6 +136,8 @@ FullSearchResult FullSearch::search(const Position& root,
     auto search = std::make_unique<full::NodeSearch>(table_, history_, weights_, style_weights,
                                                      limits, stop, start);
     search->set_root(board, earlier_game_keys);
+    const full::HelperRun helpers(*pool_, {table_, weights_, style_weights, board,
+                                           earlier_game_keys, start, search_with_window});
 
     const int max_depth = limits.max_depth > 0 ? std::min(limits.max_depth, MAX_DEPTH) : MAX_DEPTH;
     int previous        = 0;
@@ -146,7 +157,8 @@ FullSearchResult FullSearch::search(const Position& root,
         if (search->has_root_best()) {
             result.best = search->root_best();
         }
-        const FullIteration& it = result.last = iteration_of(*search, depth, score, result.best);
+        const FullIteration& it = result.last =
+            iteration_of(*search, depth, score, result.best, pool_->nodes());
         if (on_iteration) {
             on_iteration(it);
         }
@@ -158,7 +170,7 @@ FullSearchResult FullSearch::search(const Position& root,
         }
     }
     if (!completed_any) {
-        result.last.nodes      = search->nodes();
+        result.last.nodes      = search->nodes() + pool_->nodes();
         result.last.elapsed_ms = search->elapsed_ms();
         result.last.pv.assign(1, result.best);
     }
