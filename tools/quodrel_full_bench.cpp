@@ -1,7 +1,8 @@
 // The full search's bench on its own, with a line for each position (the engine's "bench"
 // and quodrel-bench print its totals beside the designed search's).
 //
-//   quodrel-full-bench [DEPTH]     prints each position's move, score and nodes, and the total
+//   quodrel-full-bench [DEPTH [THREADS]]   prints each position's move, score and nodes, and
+//                                          the total (with THREADS > 1: for time to depth)
 #include "bench/full_bench.h"
 #include "search/full/full_search.h"
 
@@ -9,9 +10,12 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
-    const int depth = argc > 1 ? std::atoi(argv[1]) : DEFAULT_FULL_BENCH_DEPTH;
-    if (run_full_search_bench(depth, true, stdout) < 0) {
-        std::fprintf(stderr, "usage: quodrel-full-bench [DEPTH 1..%d]\n", FullSearch::MAX_DEPTH);
+    const int depth   = argc > 1 ? std::atoi(argv[1]) : DEFAULT_FULL_BENCH_DEPTH;
+    const int threads = argc > 2 ? std::atoi(argv[2]) : 1;
+    if (threads < 1 || threads > FullSearch::MAX_THREADS ||
+        run_full_search_bench(depth, true, stdout, threads) < 0) {
+        std::fprintf(stderr, "usage: quodrel-full-bench [DEPTH 1..%d [THREADS 1..%d]]\n",
+                     FullSearch::MAX_DEPTH, FullSearch::MAX_THREADS);
         return 2;
     }
     return 0;

@@ -13,9 +13,12 @@ pairs have been played, and the verdict is H1 accepted, H0 accepted or inconclus
 
 Usage: tools/uci_selfplay.py ENGINE_A ENGINE_B PAIRS (--nodes N | --clock 2000+20)
            [--offset 0..1] [--pgn OUT.pgn] [--concurrency N]
+           [--options-a "NAME=VALUE;NAME=VALUE"] [--options-b ...]
            [--sprt [--elo0 0] [--elo1 5] [--alpha 0.05] [--beta 0.05] [--trinomial]]
 An engine is a command line, e.g. "build/quodrel --uci". With --concurrency N, N pairs of
 engines play side by side (on a clock, keep N below the number of free cores).
+--options-a and --options-b set UCI options of one engine after the match's own (no book,
+Hash 16), e.g. --options-a "Threads=2".
 """
 import argparse
 import math
@@ -36,8 +39,19 @@ from sprt import Sprt, elo_of  # noqa: E402
 MAX_PLIES = 400
 
 
+def parse_options(text):
+    """'Threads=2;Move Overhead=10' -> [("Threads", "2"), ("Move Overhead", "10")]."""
+    pairs = []
+    for item in filter(None, (part.strip() for part in text.split(";"))):
+        name, sep, value = item.partition("=")
+        if not sep or not name.strip():
+            raise ValueError("an option is NAME=VALUE: %r" % item)
+        pairs.append((name.strip(), value.strip()))
+    return pairs
+
+
 class Engine:
-    def __init__(self, command):
+    def __init__(self, command, options=()):
         # Each engine in a scratch directory of its own: the engine writes its game record
         # and log where it runs.
         self.dir = tempfile.mkdtemp(prefix="uci-selfplay-")
@@ -51,6 +65,8 @@ class Engine:
         self.wait_for("uciok")
         self.send("setoption name OwnBook value false")
         self.send("setoption name Hash value 16")
+        for name, value in options:
+            self.send("setoption name %s value %s" % (name, value))
 
     def send(self, line):
         self.proc.stdin.write(line + "\n")
@@ -182,8 +198,9 @@ class Match:
     def worker(self):
         engines = []
         try:
-            for command in (self.args.engine_a, self.args.engine_b):
-                engines.append(Engine(command))
+            for command, options in ((self.args.engine_a, self.args.options_a),
+                                     (self.args.engine_b, self.args.options_b)):
+                engines.append(Engine(command, options))
         except (OSError, RuntimeError) as error:
             self.error = self.error or "cannot start the engines: %s" % error
             for engine in engines:
@@ -216,6 +233,8 @@ def parse_args():
     parser.add_argument("--offset", type=float, default=0.0)
     parser.add_argument("--pgn", default="")
     parser.add_argument("--concurrency", type=int, default=1)
+    parser.add_argument("--options-a", default="", help='UCI options of A: "NAME=VALUE;..."')
+    parser.add_argument("--options-b", default="", help="UCI options of B, the same way")
     parser.add_argument("--sprt", action="store_true")
     parser.add_argument("--elo0", type=float, default=0.0)
     parser.add_argument("--elo1", type=float, default=5.0)
@@ -230,6 +249,11 @@ def parse_args():
         parser.error("PAIRS and --concurrency must be at least 1")
     if not (0 < args.alpha < 1 and 0 < args.beta < 1) or args.elo0 >= args.elo1:
         parser.error("need 0 < alpha, beta < 1 and elo0 < elo1")
+    try:
+        args.options_a = parse_options(args.options_a)
+        args.options_b = parse_options(args.options_b)
+    except ValueError as error:
+        parser.error(str(error))
     args.base = args.inc = 0
     if args.clock:
         base, _, inc = args.clock.partition("+")

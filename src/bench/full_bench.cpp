@@ -30,11 +30,12 @@ constexpr const char* POSITIONS[] = {
 
 }  // namespace
 
-int64_t run_full_search_bench(int depth, bool per_position, std::FILE* out) {
+int64_t run_full_search_bench(int depth, bool per_position, std::FILE* out, int threads) {
     if (depth < 1 || depth > FullSearch::MAX_DEPTH) {
         return -1;
     }
     FullSearch search(BENCH_TABLE_MB);
+    search.set_threads(threads);
     int64_t total    = 0;
     const auto start = std::chrono::steady_clock::now();
     for (const char* fen : POSITIONS) {

@@ -94,6 +94,7 @@ constexpr CommandEntry COMMAND_TABLE[] = {
     {"st",              st_command},
     {"memory",          memory_command},
     {"option",          option_command},
+    {"cores",           cores_command},
     {"playother",       playother_command},
     {"result",          result_command},
     {"draw",            ignored_command},

@@ -222,6 +222,14 @@ void SearchEngines::set_default_table() {
     allocate_hash_table(hash_table, DEFAULT_HASH_ENTRIES);
 }
 
+void SearchEngines::set_threads(int threads) {
+    full_->set_threads(threads);
+}
+
+int SearchEngines::threads() const {
+    return full_->threads();
+}
+
 void SearchEngines::clear_tables() {
     allocate_hash_table(hash_table, hash_table.entry_count);
     full_->clear();
@@ -239,6 +247,7 @@ void SearchEngines::reset() {
         full_->clear();
         full_touched_ = false;
     }
+    full_->set_threads(1);
 }
 
 uint64_t search_key_of(const Position& pos) {

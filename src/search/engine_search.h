@@ -24,6 +24,7 @@ struct RootOptions {
     std::vector<Move> moves;  // the root moves to search; empty for all
     int lines = 1;            // lines per iteration (MultiPV), best first
 };
+constexpr int MAX_SEARCH_THREADS = 256;  // the full search's threads at most
 
 // What one think may use.
 struct SearchRequest {
@@ -75,6 +76,10 @@ class SearchEngines {
     // The bytes the table of `kind` was last given (the full search's table uses the largest
     // power of two of slots within them).
     uint64_t allocated_bytes(SearchKind kind) const;
+
+    // Threads of the full search (1..MAX_SEARCH_THREADS; the designed search has one).
+    void set_threads(int threads);
+    int threads() const;
 
     // Empties both tables (and the full search's move-ordering history).
     void clear_tables();

@@ -195,7 +195,12 @@ const std::array<OptionEntry, 12> VALUED_OPTIONS{{
     {"MultiPV",         [](const UciOption& o, const UciWriter&) {
          return apply_number(o, 1, MAX_MULTIPV, uci_settings.multipv); }},
     {"Threads",         [](const UciOption& o, const UciWriter&) {
-         return apply_number(o, 1, MAX_THREADS, uci_settings.threads); }},
+         int64_t threads = 0;
+         if (!apply_number(o, 1, MAX_SEARCH_THREADS, threads)) {
+             return false;
+         }
+         search_engines.set_threads(static_cast<int>(threads));
+         return true; }},
     {"Clear Hash",      [](const UciOption&, const UciWriter& write) {
          clear_search_tables(write);
          return true; }},
@@ -242,12 +247,13 @@ void write_uci_options(const UciWriter& write) {
     write("option name Move Overhead type spin default " +
           std::to_string(DEFAULT_MOVE_OVERHEAD_MS) + " min 0 max " +
           std::to_string(MAX_MOVE_OVERHEAD_MS));
+    write("option name Threads type spin default 1 min 1 max " +
+          std::to_string(MAX_SEARCH_THREADS));
     write("option name UCI_AnalyseMode type check default false");
     write(std::string("option name Search type combo default ") +
           (flags.full_search ? "full" : "designed") + " var full var designed");
     write("option name Ponder type check default false");
     write("option name MultiPV type spin default 1 min 1 max " + std::to_string(MAX_MULTIPV));
-    write("option name Threads type spin default 1 min 1 max " + std::to_string(MAX_THREADS));
 }
 
 void clear_search_tables(const UciWriter& write) {

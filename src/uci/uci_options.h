@@ -15,7 +15,6 @@ constexpr int64_t MAX_MOVE_OVERHEAD_MS     = 5000;
 constexpr int64_t DEFAULT_HASH_MB          = 16;
 constexpr int64_t MAX_HASH_MB              = 32768;
 constexpr int64_t MAX_MULTIPV              = 256;
-constexpr int64_t MAX_THREADS              = 256;
 
 // What only the UCI front end keeps; the other options live in the game's settings.
 struct UciSettings {
@@ -24,7 +23,6 @@ struct UciSettings {
     bool debug               = false;                     // "debug on": more info strings
     bool ponder              = false;                     // Ponder: the GUI may send "go ponder"
     int64_t multipv          = 1;                         // MultiPV: lines per iteration
-    int64_t threads          = 1;  // Threads: accepted; the search runs on one thread
     // The position last set up in full, while the game is still exactly that position.
     std::optional<UciPosition> last_position;
     // The last "position" was refused (a malformed FEN, an illegal move): "go" then answers

@@ -20,7 +20,7 @@ namespace {
 // session. "feature done=1" comes after them.
 constexpr const char* ADDED_FEATURES[] = {
     "ping=1",      "memory=1",  "time=1",  "colors=0", "analyze=1",
-    "playother=1", "sigterm=0", "reuse=1", "debug=1",
+    "playother=1", "sigterm=0", "reuse=1", "debug=1",  "smp=1",
 };
 
 void print_feature(const char* text) {
@@ -118,6 +118,14 @@ int memory_command(std::FILE* stream) {
         return 1;
     }
     resize_hash_table(kb);
+    return 1;
+}
+
+int cores_command(std::FILE* stream) {
+    int32_t cores = 0;
+    if (number_argument(stream, cores)) {
+        search_engines.set_threads(std::clamp<int32_t>(cores, 1, MAX_SEARCH_THREADS));
+    }
     return 1;
 }
 

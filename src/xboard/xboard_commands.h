@@ -24,6 +24,8 @@ int otim_command(std::FILE* stream);
 int st_command(std::FILE* stream);
 // "memory N": a search table of N MB, as "sethashtable" makes one.
 int memory_command(std::FILE* stream);
+// "cores N": the full search runs N threads (1..256).
+int cores_command(std::FILE* stream);
 
 // "playother": the engine leaves force mode and takes the side that is not to move.
 int playother_command(std::FILE* stream);

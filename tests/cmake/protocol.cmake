@@ -20,6 +20,13 @@ if(Python3_Interpreter_FOUND)
     add_test(NAME protocol_uci_ponder
              COMMAND ${Python3_EXECUTABLE} ${PROTOCOL_DIR}/uci_ponder.py $<TARGET_FILE:quodrel>)
     set_tests_properties(protocol_uci_ponder PROPERTIES TIMEOUT 120)
+    # The same with a helper thread beside the main one: stop, isready and quit reach both.
+    add_test(NAME protocol_uci_session_threads
+             COMMAND ${Python3_EXECUTABLE} ${PROTOCOL_DIR}/uci_session.py
+                     $<TARGET_FILE:quodrel> --book ${PROJECT_SOURCE_DIR}/data/quodrelmasters.book
+                     --threads 2)
+    set_tests_properties(protocol_uci_session_threads PROPERTIES TIMEOUT 600
+                         DEPENDS protocol_rules_perft)
     set_tests_properties(protocol_rules_perft PROPERTIES TIMEOUT 120)
     # The book beside the executable when the working directory has none.
     add_test(NAME protocol_book_location

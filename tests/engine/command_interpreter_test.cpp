@@ -41,6 +41,7 @@ TEST_F(CommandInterpreterTest, ProtoverTakesItsVersionAndAnswersTheFeatures) {
         "feature sigterm=0\n"
         "feature reuse=1\n"
         "feature debug=1\n"
+        "feature smp=1\n"
         "feature option=\"Search -combo *designed /// full\"\n"
         "feature option=\"Style -combo calm /// normal /// aggressive /// *mixed /// random\"\n"
         "feature option=\"Hash -spin 1 1 32768\"\n"

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Drives the engine through pipes the way a UCI GUI does, and checks every line it writes.
 
-Usage: uci_session.py ENGINE [--book FILE] [--keep] [--seed N]
+Usage: uci_session.py ENGINE [--book FILE] [--keep] [--seed N] [--threads N]
 
 The engine runs in a fresh temporary directory (with a copy of the book when one is given).
 It starts in its console, so the session sends "uci" first and skips the banner and board
@@ -19,6 +19,7 @@ until "id name". Checks:
   - an illegal move in "position ... moves" refuses the position: "bestmove 0000";
   - garbage lines are ignored without stopping "isready";
   - "quit" during a search ends the process at once with status 0, nothing on stderr.
+With --threads N the session sets "Threads" to N after the handshake and runs the same checks.
 """
 
 import argparse
@@ -69,9 +70,10 @@ OPTION_RE = re.compile(
 
 
 class UciSession:
-    def __init__(self, engine, rng):
+    def __init__(self, engine, rng, threads=1):
         self.engine = engine
         self.rng = rng
+        self.threads = threads
         self.options = {}
         self.figures = {"bestmoves": 0, "info lines": 0, "longest think (s)": 0.0,
                         "lowest clock (ms)": BASE_MS, "readyok in search (s)": 0.0}
@@ -162,6 +164,7 @@ class UciSession:
         self.engine.send("setoption name Hash value 16")
         self.engine.send("setoption name Move Overhead value 50")
         self.engine.send("setoption name Style value normal")
+        self.engine.send("setoption name Threads value %d" % self.threads)
         self.ready(seconds=30)
 
     def garbage(self):
@@ -291,12 +294,12 @@ class UciSession:
             raise SessionError("exit status %d" % status)
 
 
-def run(program, book, keep, seed):
+def run(program, book, keep, seed, threads):
     work_dir = tempfile.mkdtemp(prefix="quodrel-uci-")
     if book and os.path.exists(book):
         shutil.copy(book, os.path.join(work_dir, "quodrelmasters.book"))
     engine = Engine(program, work_dir)
-    session = UciSession(engine, random.Random(seed))
+    session = UciSession(engine, random.Random(seed), threads)
     current = "handshake"
     try:
         for current, part in (("handshake", session.handshake), ("garbage", session.garbage),
@@ -330,8 +333,9 @@ def main():
     parser.add_argument("--book", help="book file copied into the engine's directory")
     parser.add_argument("--keep", action="store_true", help="keep the working directory")
     parser.add_argument("--seed", type=int, default=20240601)
+    parser.add_argument("--threads", type=int, default=1, help="the engine's Threads option")
     args = parser.parse_args()
-    return run(os.path.abspath(args.engine), args.book, args.keep, args.seed)
+    return run(os.path.abspath(args.engine), args.book, args.keep, args.seed, args.threads)
 
 
 if __name__ == "__main__":

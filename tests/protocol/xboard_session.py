@@ -63,6 +63,7 @@ FEATURES = [
     "feature sigterm=0",
     "feature reuse=1",
     "feature debug=1",
+    "feature smp=1",
     'feature option="Search -combo *designed /// full"',
     'feature option="Style -combo calm /// normal /// aggressive /// *mixed /// random"',
     'feature option="Hash -spin 1 1 32768"',

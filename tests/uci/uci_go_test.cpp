@@ -2,6 +2,7 @@
 // MultiPV lines, "bestmove ... ponder", and the options with values in and out of range.
 #include "board/legal_move.h"
 #include "game/game.h"
+#include "search/engine_search.h"
 #include "support/test_support.h"
 #include "uci/uci_options.h"
 #include "uci/uci_session.h"
@@ -150,19 +151,20 @@ TEST_F(UciGoTest, OptionValuesInRangeTakeEffectAndOthersChangeNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         const UciSettings before = uci_settings;
+        const int threads        = search_engines.threads();
         const int32_t search     = flags.full_search;
         const std::string out    = run(c.line);
         EXPECT_EQ(out.find("option not set") == std::string::npos, c.taken) << out;
         if (!c.taken) {
             EXPECT_EQ(uci_settings.multipv, before.multipv);
-            EXPECT_EQ(uci_settings.threads, before.threads);
+            EXPECT_EQ(search_engines.threads(), threads);
             EXPECT_EQ(uci_settings.ponder, before.ponder);
             EXPECT_EQ(uci_settings.move_overhead_ms, before.move_overhead_ms);
             EXPECT_EQ(flags.full_search, search);
         }
     }
     EXPECT_EQ(uci_settings.multipv, 64);
-    EXPECT_EQ(uci_settings.threads, 8);
+    EXPECT_EQ(search_engines.threads(), 8);
     EXPECT_TRUE(uci_settings.ponder);
     EXPECT_EQ(flags.full_search, 0);
     const std::string handshake = run("uci");

@@ -3,6 +3,7 @@
 // changing what their names say, and garbage lines ignored.
 #include "board/outcome.h"
 #include "game/game.h"
+#include "search/engine_search.h"
 #include "search/hash_table.h"
 #include "support/test_support.h"
 #include "uci/uci_options.h"
@@ -109,7 +110,8 @@ TEST_F(UciSessionTest, GoAnswersWithALegalMoveOrNone) {
 TEST_F(UciSessionTest, OptionsChangeWhatTheirNamesSay) {
     run("setoption name Quiescence value false\nsetoption name style value Calm\n"
         "setoption name Move Overhead value 4999\nsetoption name Hash value 2\n"
-        "setoption name OwnBook value false");
+        "setoption name OwnBook value false\nsetoption name Threads value 3");
+    EXPECT_EQ(search_engines.threads(), 3);
     EXPECT_EQ(game.settings.quiescence, 0);
     EXPECT_EQ(game.settings.emotion, 0);
     EXPECT_EQ(flags.emotion_random, 0);
@@ -125,6 +127,8 @@ TEST_F(UciSessionTest, OptionsChangeWhatTheirNamesSay) {
                        "info string option not set: Hash\ninfo string option not set: Nope\n");
     const std::string handshake = run("uci");
     EXPECT_NE(handshake.find("option name Quiescence type check default false"), std::string::npos);
+    EXPECT_NE(handshake.find("option name Threads type spin default 1 min 1 max 256"),
+              std::string::npos);
 }
 
 TEST_F(UciSessionTest, GarbageIsIgnoredAndQuitEndsTheLoop) {

@@ -7,6 +7,7 @@
 #include "engine/process_state.h"
 #include "game/tables.h"
 #include "game/xboard_output.h"
+#include "search/engine_search.h"
 #include "search/think.h"
 #include "search/time_policy.h"
 #include "support/test_support.h"
@@ -187,6 +188,25 @@ TEST_F(XboardCommandsTest, MemoryIsMegabytesWithinTheLargestTable) {
     EXPECT_EQ(memory_kilobytes(INT32_MAX), static_cast<int32_t>(MAX_HASH_TABLE_BYTES / 1024));
     capture_with_stream("2\n", [](std::FILE* stream) { memory_command(stream); });
     EXPECT_EQ(hash_table.entry_count, 2u * 1024 * 1024 / 12);
+}
+
+TEST_F(XboardCommandsTest, CoresSetsTheFullSearchThreads) {
+    // A word in place of the number is left to be read as the next command, as after "memory".
+    const struct {
+        const char* line;
+        const char* output;
+        int threads;
+    } cases[] = {
+        {"cores 2\n", "", 2},
+        {"cores 0\n", "", 1},
+        {"cores 9999\n", "", MAX_SEARCH_THREADS},
+        {"cores\n", "", MAX_SEARCH_THREADS},
+        {"cores x\n", "Unknown command\n", MAX_SEARCH_THREADS},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run_commands(c.line), c.output) << c.line;
+        EXPECT_EQ(search_engines.threads(), c.threads) << c.line;
+    }
 }
 
 class XboardClockTest : public EngineTest {

@@ -5,6 +5,7 @@
 #include "search/full/bitboard/movegen.h"
 #include "search/full/board_link.h"
 #include "search/full/node_search.h"
+#include "search/full/thread_pool.h"
 
 #include <algorithm>
 
@@ -27,13 +28,14 @@ int mate_moves_of(int score) {
     return 0;
 }
 
-FullIteration iteration_of(const full::NodeSearch& search, int depth, int score, const Move& best) {
+FullIteration iteration_of(const full::NodeSearch& search, int depth, int score, const Move& best,
+                           int64_t helper_nodes = 0) {
     FullIteration it;
     it.depth      = depth;
     it.seldepth   = std::max(search.seldepth(), depth);
     it.score_cp   = score;
     it.mate_moves = mate_moves_of(score);
-    it.nodes      = search.nodes();
+    it.nodes      = search.nodes() + helper_nodes;
     it.elapsed_ms = search.elapsed_ms();
     it.pv         = search.principal_variation();
     if (it.pv.empty() || !same_move(it.pv.front(), best)) {
@@ -161,7 +163,8 @@ FullSearchResult fallback_result(const Position& root, const std::vector<Move>& 
 
 }  // namespace
 
-FullSearch::FullSearch(int table_mb) : table_(table_mb) {}
+FullSearch::FullSearch(int table_mb)
+    : table_(table_mb), pool_(std::make_unique<full::ThreadPool>()) {}
 
 FullSearch::~FullSearch() = default;
 
@@ -176,6 +179,12 @@ int FullSearch::resize_mb(int megabytes) {
 void FullSearch::clear() {
     table_.clear();
     history_.clear();
+    pool_->clear_histories();
+}
+
+void FullSearch::set_threads(int threads) {
+    threads_ = std::clamp(threads, 1, MAX_THREADS);
+    pool_->set_helpers(threads_ - 1);
 }
 
 FullSearchResult FullSearch::search(const Position& root,
@@ -202,6 +211,8 @@ FullSearchResult FullSearch::search(const Position& root,
                                                      limits, stop, start);
     search->set_root(board, earlier_game_keys);
     search->set_node_limit(0);  // the first iteration always completes
+    const full::HelperRun helpers(*pool_, {table_, weights_, style_weights, board,
+                                           earlier_game_keys, start, search_with_window});
 
     const int root_count = static_cast<int>(allowed.empty() ? moves.size() : allowed.size());
     const int line_count = std::clamp(limits.lines, 1, root_count);
@@ -216,6 +227,9 @@ FullSearchResult FullSearch::search(const Position& root,
         }
         search->set_node_limit(limits.max_nodes);
         completed_any = true;
+        for (FullIteration& line : lines) {
+            line.nodes += pool_->nodes();  // the helpers' nodes count as the search's
+        }
         std::stable_sort(
             lines.begin(), lines.end(),
             [](const FullIteration& a, const FullIteration& b) { return a.score_cp > b.score_cp; });
@@ -236,7 +250,7 @@ FullSearchResult FullSearch::search(const Position& root,
         }
     }
     if (!completed_any) {
-        result.last.nodes      = search->nodes();
+        result.last.nodes      = search->nodes() + pool_->nodes();
         result.last.elapsed_ms = search->elapsed_ms();
         result.last.pv.assign(1, result.best);
     }

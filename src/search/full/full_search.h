@@ -47,11 +47,13 @@ struct FullSearchResult {
 
 namespace full {
 class NodeSearch;
-}
+class ThreadPool;
+}  // namespace full
 
 class FullSearch {
   public:
-    static constexpr int MAX_DEPTH = 100;
+    static constexpr int MAX_DEPTH   = 100;
+    static constexpr int MAX_THREADS = 256;
 
     explicit FullSearch(int table_mb = 16);
     ~FullSearch();
@@ -75,6 +77,10 @@ class FullSearch {
     void clear();
     // Per mille of the table written during the latest search.
     int hashfull_permille() const { return table_.used_permille(); }
+    // Threads searching at once (1..256; 1 is the single-threaded search). Helpers whose
+    // memory or thread cannot be had are left out of a search.
+    void set_threads(int threads);
+    int threads() const { return threads_; }
     // Evaluation weights other than the engine's own, for the tuning tools.
     void set_weights(const full::EvalWeights& weights) { weights_ = weights; }
 
@@ -82,4 +88,6 @@ class FullSearch {
     full::TranspositionTable table_;
     full::History history_{};
     full::EvalWeights weights_ = full::default_weights();
+    std::unique_ptr<full::ThreadPool> pool_;
+    int threads_ = 1;
 };

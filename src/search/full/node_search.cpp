@@ -87,12 +87,13 @@ std::vector<Move> NodeSearch::principal_variation() const {
 }
 
 bool NodeSearch::count_node(int ply) {
-    ++nodes_;
+    const int64_t nodes = nodes_.load(std::memory_order_relaxed) + 1;
+    nodes_.store(nodes, std::memory_order_relaxed);  // one thread counts: no locked add
     seldepth_ = std::max(seldepth_, ply);
-    if (limits_.max_nodes > 0 && nodes_ >= limits_.max_nodes) {
+    if (limits_.max_nodes > 0 && nodes >= limits_.max_nodes) {
         stopped_ = true;
     }
-    if (nodes_ % POLL_INTERVAL == 0) {
+    if (nodes % POLL_INTERVAL == 0) {
         if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) {
             stopped_ = true;
         }

@@ -53,7 +53,8 @@ class NodeSearch {
     bool aborted() const { return stopped_; }
     bool has_root_best() const { return root_has_best_; }
     Move root_best() const;
-    int64_t nodes() const { return nodes_; }
+    // Read by the main thread while a helper thread counts.
+    int64_t nodes() const { return nodes_.load(std::memory_order_relaxed); }
     int seldepth() const { return seldepth_; }
     int64_t elapsed_ms() const;
     std::vector<Move> principal_variation() const;
@@ -103,7 +104,7 @@ class NodeSearch {
     int game_keys_ = 0;           // index of the root's key in keys_
     FastMove pv_[MAX_PLY + 1][MAX_PLY + 1];
     int pv_length_[MAX_PLY + 1] = {};
-    int64_t nodes_              = 0;
+    std::atomic<int64_t> nodes_ = 0;
     int seldepth_               = 0;
     bool stopped_               = false;
     bool root_has_best_         = false;

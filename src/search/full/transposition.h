@@ -1,5 +1,8 @@
 // The full search's transposition table: per position key the best move, a score with its
 // bound, and the depth it was searched to. Mate scores are stored relative to the node.
+// Search threads share one table without locks: a slot is two words written one at a time,
+// the data and the key mixed with the data, so that a slot torn by two threads writing it at
+// once fails the key check and is read as empty.
 #pragma once
 
 #include "board/move.h"
@@ -44,18 +47,19 @@ class TranspositionTable {
     static int to_table(int score, int ply);
     static int from_table(int score, int ply);
 
-  private:
-    struct Entry {
-        uint64_t key;
-        uint16_t move;
-        int16_t score;
-        int8_t depth;
-        uint8_t bound;
-        uint8_t generation;
-        uint8_t unused;
+    // One slot: `check` is the key exclusive-or the data. Either word may be written by
+    // another thread between the reads of the two; a read takes the data only when the pair
+    // gives back the key asked for.
+    struct Slot {
+        uint64_t check = 0;
+        uint64_t data  = 0;
     };
-    static_assert(sizeof(Entry) == 16);
-    std::vector<Entry, LargePageAllocator<Entry>> entries_;
+    static void write_slot(Slot& slot, uint64_t key, uint64_t data);
+    static bool read_slot(const Slot& slot, uint64_t key, uint64_t& data);
+
+  private:
+    static_assert(sizeof(Slot) == 16);
+    std::vector<Slot, LargePageAllocator<Slot>> entries_;
     uint64_t mask_      = 0;
     uint8_t generation_ = 0;
 };
