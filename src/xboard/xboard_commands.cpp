@@ -101,11 +101,6 @@ int st_command(std::FILE* stream) {
     return 1;
 }
 
-int32_t memory_kilobytes(int32_t megabytes) {
-    constexpr int64_t LARGEST_KB = static_cast<int64_t>(MAX_HASH_TABLE_BYTES / 1024);
-    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{megabytes} * 1024, 1, LARGEST_KB));
-}
-
 int memory_command(std::FILE* stream) {
     int32_t megabytes = 0;
     if (!number_argument(stream, megabytes)) {

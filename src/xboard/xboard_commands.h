@@ -37,6 +37,3 @@ int result_command(std::FILE* stream);
 int ignored_command(std::FILE* stream);
 // "name X" and "rating N M": the rest of the line is dropped.
 int ignored_line_command(std::FILE* stream);
-
-// The hash table size in kilobytes for "memory N": N MB, at most the largest table.
-int32_t memory_kilobytes(int32_t megabytes);

@@ -7,7 +7,6 @@
 #include "game/game.h"
 #include "game/tables.h"
 #include "search/engine_search.h"
-#include "xboard/xboard_commands.h"
 
 #include <algorithm>
 #include <array>
@@ -115,4 +114,9 @@ int option_command(std::FILE* stream) {
     apply_xboard_option(start == std::string::npos ? std::string_view{}
                                                    : std::string_view(text).substr(start));
     return 1;
+}
+
+int32_t memory_kilobytes(int32_t megabytes) {
+    constexpr int64_t LARGEST_KB = static_cast<int64_t>(MAX_HASH_TABLE_BYTES / 1024);
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{megabytes} * 1024, 1, LARGEST_KB));
 }

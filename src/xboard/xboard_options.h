@@ -3,6 +3,7 @@
 // set by "option NAME=VALUE".
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string_view>
 
@@ -15,3 +16,6 @@ bool apply_xboard_option(std::string_view text);
 
 // "option NAME=VALUE": the rest of the line is read and applied. Returns 1.
 int option_command(std::FILE* stream);
+
+// The hash table size in kilobytes for "memory N": N MB, at most the largest table.
+int32_t memory_kilobytes(int32_t megabytes);

@@ -12,6 +12,7 @@
 #include "search/time_policy.h"
 #include "support/test_support.h"
 #include "xboard/xboard_commands.h"
+#include "xboard/xboard_options.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

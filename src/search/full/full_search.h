@@ -7,6 +7,7 @@
 #include "board/position.h"
 #include "search/full/eval_weights.h"
 #include "search/full/move_order.h"
+#include "search/full/search_records.h"
 #include "search/full/transposition.h"
 
 #include <atomic>
@@ -15,36 +16,6 @@
 #include <memory>
 #include <vector>
 
-struct FullSearchLimits {
-    int max_depth     = 0;  // 0 = no limit (up to the deepest iteration the search runs)
-    int64_t max_nodes = 0;  // 0 = no limit
-    int64_t soft_ms   = 0;  // no new iteration is started past this; 0 = none
-    int64_t hard_ms   = 0;  // the search stops at once; 0 = none
-    // The root moves searched; empty for all. Moves not legal at the root are left out, and
-    // when none is legal every move is searched.
-    std::vector<Move> root_moves;
-    // Lines searched per iteration (MultiPV): the best root move, then the best of the others,
-    // and so on; each reported as its own iteration record, best first.
-    int lines = 1;
-};
-
-struct FullIteration {
-    int depth          = 0;
-    int seldepth       = 0;
-    int score_cp       = 0;
-    int mate_moves     = 0;  // +N we mate in N moves, -N we are mated in N, 0 no mate seen
-    int64_t nodes      = 0;
-    int64_t elapsed_ms = 0;
-    std::vector<Move> pv;
-    int line = 1;  // 1 for the best line, k for the k-th best (MultiPV)
-};
-
-struct FullSearchResult {
-    bool has_move = false;
-    Move best{};
-    FullIteration last;
-};
-
 namespace full {
 class NodeSearch;
 class ThreadPool;
@@ -52,7 +23,7 @@ class ThreadPool;
 
 class FullSearch {
   public:
-    static constexpr int MAX_DEPTH   = 100;
+    static constexpr int MAX_DEPTH   = FULL_MAX_DEPTH;
     static constexpr int MAX_THREADS = 256;
 
     explicit FullSearch(int table_mb = 16);

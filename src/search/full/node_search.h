@@ -6,8 +6,8 @@
 #include "board/move.h"
 #include "search/full/bitboard/board.h"
 #include "search/full/evaluation.h"
-#include "search/full/full_search.h"
 #include "search/full/move_order.h"
+#include "search/full/search_records.h"
 #include "search/full/transposition.h"
 
 #include <atomic>

@@ -2,7 +2,7 @@
 // over the depths just beyond the main thread's, and leaves what it finds in the shared table.
 #include "search/full/thread_pool.h"
 
-#include "search/full/full_search.h"
+#include "search/full/search_records.h"
 
 #include <algorithm>
 #include <new>
@@ -25,7 +25,7 @@ bool skips_depth(int index, int depth) {
 
 void run_helper(NodeSearch& search, WindowSearch window, int index) {
     int previous = 0;
-    for (int depth = 1; depth <= FullSearch::MAX_DEPTH; ++depth) {
+    for (int depth = 1; depth <= FULL_MAX_DEPTH; ++depth) {
         if (depth > 1 && skips_depth(index, depth)) {
             continue;
         }
