@@ -98,6 +98,71 @@ int MovePicker::best_from(int index, int end) {
     return index;
 }
 
+// Fills the list for a generating stage and moves on to the stage that yields from it.
+void MovePicker::generate_stage() {
+    if (stage_ == MAKE_TACTICAL) {
+        generate(board_, GenKind::TACTICAL, list_);
+        index_ = 0;
+        end_   = list_.count;
+        score_tactical(0, end_);
+        stage_ = GOOD_TACTICAL;
+    } else if (stage_ == MAKE_QUIET) {
+        const int begin = list_.count;
+        generate(board_, GenKind::QUIET, list_);
+        const int side = board_.side();
+        for (int i = begin; i < list_.count; ++i) {
+            list_.moves[i].score = history_.of(side, list_.moves[i].move);
+        }
+        sort_descending(begin, list_.count);
+        index_ = begin;
+        end_   = list_.count;
+        stage_ = QUIETS;
+    } else {
+        generate(board_, GenKind::ALL, list_);
+        score_evasions();
+        index_ = 0;
+        end_   = list_.count;
+        stage_ = EVASIONS;
+    }
+}
+
+// The next capture or promotion that wins or keeps material; NO_FAST_MOVE when none is left,
+// the rest being kept for the last stage.
+FastMove MovePicker::next_good_tactical() {
+    while (index_ < end_) {
+        const ScoredMove& s = list_.moves[best_from(index_, end_)];
+        if (s.score < GOOD_ORDER) {
+            break;  // the rest lose material or under-promote
+        }
+        ++index_;
+        if (s.move != table_move_) {
+            kind_ = MoveKind::GOOD_CAPTURE;
+            return s.move;
+        }
+    }
+    bad_begin_ = index_;
+    bad_end_   = end_;
+    stage_     = captures_only_ ? DONE : REFUTATIONS;
+    return NO_FAST_MOVE;
+}
+
+// The next evasion of a check, best first; NO_FAST_MOVE when none is left.
+FastMove MovePicker::next_evasion() {
+    while (index_ < end_) {
+        const ScoredMove& s = list_.moves[best_from(index_++, end_)];
+        if (s.move == table_move_) {
+            continue;
+        }
+        kind_ = s.score >= GOOD_ORDER         ? MoveKind::GOOD_CAPTURE
+                : s.score >= KILLER_ORDER - 1 ? MoveKind::KILLER
+                : s.score <= -GOOD_ORDER / 4  ? MoveKind::BAD_CAPTURE
+                                              : MoveKind::QUIET;
+        return s.move;
+    }
+    stage_ = DONE;
+    return NO_FAST_MOVE;
+}
+
 FastMove MovePicker::next() {
     for (;;) {
         switch (stage_) {
@@ -110,27 +175,14 @@ FastMove MovePicker::next() {
             table_move_ = NO_FAST_MOVE;
             break;
         case MAKE_TACTICAL:
-            generate(board_, GenKind::TACTICAL, list_);
-            index_ = 0;
-            end_   = list_.count;
-            score_tactical(0, end_);
-            stage_ = GOOD_TACTICAL;
+        case MAKE_QUIET:
+        case MAKE_EVASIONS:
+            generate_stage();
             break;
         case GOOD_TACTICAL:
-            while (index_ < end_) {
-                const ScoredMove& s = list_.moves[best_from(index_, end_)];
-                if (s.score < GOOD_ORDER) {
-                    break;  // the rest lose material or under-promote
-                }
-                ++index_;
-                if (s.move != table_move_) {
-                    kind_ = MoveKind::GOOD_CAPTURE;
-                    return s.move;
-                }
+            if (const FastMove m = next_good_tactical(); m != NO_FAST_MOVE) {
+                return m;
             }
-            bad_begin_ = index_;
-            bad_end_   = end_;
-            stage_     = captures_only_ ? DONE : REFUTATIONS;
             break;
         case REFUTATIONS:
             while (refutation_ < 3) {
@@ -143,19 +195,6 @@ FastMove MovePicker::next() {
             }
             stage_ = MAKE_QUIET;
             break;
-        case MAKE_QUIET: {
-            const int begin = list_.count;
-            generate(board_, GenKind::QUIET, list_);
-            const int side = board_.side();
-            for (int i = begin; i < list_.count; ++i) {
-                list_.moves[i].score = history_.of(side, list_.moves[i].move);
-            }
-            sort_descending(begin, list_.count);
-            index_ = begin;
-            end_   = list_.count;
-            stage_ = QUIETS;
-            break;
-        }
         case QUIETS:
             while (index_ < end_) {
                 const FastMove m = list_.moves[index_++].move;
@@ -177,27 +216,8 @@ FastMove MovePicker::next() {
             }
             stage_ = DONE;
             break;
-        case MAKE_EVASIONS:
-            generate(board_, GenKind::ALL, list_);
-            score_evasions();
-            index_ = 0;
-            end_   = list_.count;
-            stage_ = EVASIONS;
-            break;
         case EVASIONS:
-            while (index_ < end_) {
-                const ScoredMove& s = list_.moves[best_from(index_++, end_)];
-                if (s.move == table_move_) {
-                    continue;
-                }
-                kind_ = s.score >= GOOD_ORDER         ? MoveKind::GOOD_CAPTURE
-                        : s.score >= KILLER_ORDER - 1 ? MoveKind::KILLER
-                        : s.score <= -GOOD_ORDER / 4  ? MoveKind::BAD_CAPTURE
-                                                      : MoveKind::QUIET;
-                return s.move;
-            }
-            stage_ = DONE;
-            break;
+            return next_evasion();
         case DONE:
             return NO_FAST_MOVE;
         }

@@ -40,6 +40,9 @@ class MovePicker {
         EVASIONS,
         DONE
     };
+    void generate_stage();
+    FastMove next_good_tactical();
+    FastMove next_evasion();
     void score_tactical(int begin, int end);
     void score_evasions();
     int best_from(int index, int end);
