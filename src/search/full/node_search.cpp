@@ -58,34 +58,6 @@ NodeSearch::NodeSearch(TranspositionTable& table, History& history, const EvalWe
     : table_(table), history_(history), weights_(weights), style_(style), limits_(limits),
       stop_(stop), start_(start), eval_cache_(EVAL_CACHE_SIZE, 0), frames_(MAX_PLY + 2) {}
 
-void NodeSearch::set_root(const Board& root, const std::vector<uint64_t>& game_keys) {
-    Frame& f   = frames_[0];
-    f.board    = root;
-    f.fifty    = std::clamp(root.fifty(), 0, 100);
-    f.move     = NO_FAST_MOVE;
-    keys_      = game_keys;
-    game_keys_ = static_cast<int>(keys_.size());
-    keys_.resize(keys_.size() + MAX_PLY + 2);
-    keys_[game_keys_] = root.key();
-}
-
-Move NodeSearch::root_best() const {
-    return move_of(root_best_);
-}
-
-int64_t NodeSearch::elapsed_ms() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - start_)
-        .count();
-}
-
-std::vector<Move> NodeSearch::principal_variation() const {
-    std::vector<Move> line;
-    for (int i = 0; i < pv_length_[0]; ++i) {
-        line.push_back(move_of(pv_[0][i]));
-    }
-    return line;
-}
-
 bool NodeSearch::count_node(int ply) {
     const int64_t nodes = nodes_.load(std::memory_order_relaxed) + 1;
     nodes_.store(nodes, std::memory_order_relaxed);  // one thread counts: no locked add
@@ -158,18 +130,6 @@ void NodeSearch::update_pv(int ply, FastMove move) {
         pv_[ply][i] = pv_[ply + 1][i];
     }
     pv_length_[ply] = std::max(child_length, ply + 1);
-}
-
-void NodeSearch::set_root_moves(const std::vector<Move>& moves) {
-    root_moves_.clear();
-    for (const Move& move : moves) {
-        root_moves_.push_back(fast_move_of(move));
-    }
-}
-
-bool NodeSearch::root_move_allowed(FastMove move) const {
-    return root_moves_.empty() ||
-           std::find(root_moves_.begin(), root_moves_.end(), move) != root_moves_.end();
 }
 
 int NodeSearch::search_root(int depth, int alpha, int beta) {
