@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 #include "uci/uci_options.h"
 #include "uci/uci_session.h"
+#include "uci/uci_test.h"
 
 #include <gtest/gtest.h>
 #include <regex>
@@ -14,26 +15,11 @@
 
 namespace {
 
-class UciGoTest : public EngineTest {
+class UciGoTest : public UciTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        flags.protocol         = ProtocolMode::UCI;
-        flags.startup_complete = 1;
-        flags.full_search      = 1;
-        uci_settings           = UciSettings{};
-        handle_uci_line("ucinewgame");
-    }
-    static std::string run(const std::string& lines) {
-        testing::internal::CaptureStdout();
-        std::size_t start = 0;
-        while (start < lines.size()) {
-            std::size_t end = lines.find('\n', start);
-            end             = end == std::string::npos ? lines.size() : end;
-            handle_uci_line(lines.substr(start, end - start));
-            start = end + 1;
-        }
-        return testing::internal::GetCapturedStdout();
+        UciTest::SetUp();
+        flags.full_search = 1;
     }
     static std::vector<std::string> lines_with(const std::string& out, const std::string& part) {
         std::vector<std::string> found;

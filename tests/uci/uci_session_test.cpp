@@ -9,33 +9,15 @@
 #include "uci/uci_options.h"
 #include "uci/uci_search.h"
 #include "uci/uci_session.h"
+#include "uci/uci_test.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
 
-class UciSessionTest : public EngineTest {
+class UciSessionTest : public UciTest {
   protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        flags.protocol         = ProtocolMode::UCI;
-        flags.startup_complete = 1;
-        uci_settings           = UciSettings{};
-        handle_uci_line("ucinewgame");  // forgets the position set up by an earlier test
-    }
-    // Runs the lines through the UCI loop and returns what it wrote.
-    static std::string run(const std::string& lines) {
-        testing::internal::CaptureStdout();
-        std::size_t start = 0;
-        while (start < lines.size()) {
-            std::size_t end = lines.find('\n', start);
-            end             = end == std::string::npos ? lines.size() : end;
-            handle_uci_line(lines.substr(start, end - start));
-            start = end + 1;
-        }
-        return testing::internal::GetCapturedStdout();
-    }
     static uint8_t piece_on(const char* square) {
         return game.position.board[square_index(square[0] - 'a', square[1] - '1')];
     }
