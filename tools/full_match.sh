@@ -12,7 +12,10 @@
 #              OPENING_OFFSET (0 to 1, default 0: which book lines give the openings),
 #              OPENINGS (a file of FEN lines, e.g. tools/openings/neutral.epd: each played
 #              twice with colours reversed, instead of book lines; our book is then off),
-#              HASH (megabytes of table for both sides, default 64), THREADS (default 1).
+#              HASH (megabytes of table for both sides, default 64), THREADS (default 1),
+#              ADAPTER (polyglot, the default, or uci2wb: the UCI-to-XBoard adapter that
+#              drives the engine), PONDER (1: both sides ponder; default off),
+#              MULTIPV (lines the engine reports at every depth; polyglot only, default 1).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -45,8 +48,8 @@ if [[ $minutes == *+* ]]; then
     minutes=${minutes%+*}
 fi
 
-# Pondering is off for both sides (-xponder): the engine does not ponder, and an opponent
-# thinking on the engine's time would also take the processor from it.
+# Pondering is off for both sides (-xponder) unless PONDER=1: an opponent thinking on the
+# engine's time also takes a processor from it.
 # Each engine of ours plays in a directory of its own, with the book beside it.
 for dir in full designed; do
     mkdir -p "$work/$dir"
@@ -57,6 +60,19 @@ printf '[PolyGlot]\nEngineCommand = %s --uci\nEngineDir = %s\n[Engine]\nHash = %
     "$engine" "$work/full" "$hash" "$own_book" >"$work/polyglot-full.ini"
 if [ "$threads" != 1 ]; then
     printf 'Threads = %s\n' "$threads" >>"$work/polyglot-full.ini"
+fi
+if [ "${MULTIPV:-1}" != 1 ]; then
+    printf 'MultiPV = %s\n' "$MULTIPV" >>"$work/polyglot-full.ini"
+fi
+ponder=-xponder
+if [ "${PONDER:-0}" = 1 ]; then
+    ponder=-ponder
+    printf 'Ponder = true\n' >>"$work/polyglot-full.ini"
+fi
+first=(-fcp "polyglot $work/polyglot-full.ini" -fd "$work")
+if [ "${ADAPTER:-polyglot}" = uci2wb ]; then
+    # uci2wb starts the engine in the directory given after it; xboard's "memory" becomes Hash.
+    first=(-fcp "uci2wb $engine $work/full" -fd "$work")
 fi
 # A UCI opponent behind polyglot; the rest of the line is its [Engine] options.
 uci_opponent() {
@@ -101,8 +117,8 @@ esac
 (
     cd "$work"
     HOME="$work" xvfb-run -a xboard -noGUI -xexit -saveSettingsOnExit false \
-        -fcp "polyglot $work/polyglot-full.ini" -fd "$work" -sd "$work" "${second[@]}" \
-        -mg "$games" -tc "$minutes" "${increment[@]}" -mps "$mps" -xponder \
+        "${first[@]}" -sd "$work" "${second[@]}" \
+        -mg "$games" -tc "$minutes" "${increment[@]}" -mps "$mps" "$ponder" \
         -autoCallFlag true -testClaims true -defaultHashSize "$hash" "${openings[@]}" \
         -sgf "$work/games.pgn" \
         >"$work/xboard.out" 2>&1
