@@ -32,7 +32,7 @@ int playother_command(std::FILE* stream);
 // "result RESULT {COMMENT}": the game is over for the engine, which stops answering moves.
 int result_command(std::FILE* stream);
 // Words that tell the engine something it has no use for: "draw" (an offer, declined by
-// saying nothing), "random", "hard", "easy", "computer", and "?" and "." when nothing is
+// saying nothing), "random", "computer", and "?" and "." when nothing is
 // searched.
 int ignored_command(std::FILE* stream);
 // "name X" and "rating N M": the rest of the line is dropped.
