@@ -266,16 +266,10 @@ LineAction judge_pings(std::string_view line) {
 TEST_F(QueueFixture, PingIsAnsweredAtOnceUntilALineStopsTheSearch) {
     const SearchInputRules rules{{}, LineAction::QUEUE, false, judge_pings};
     queue_->begin_search(rules);
-    send("ping 12
-time 500
-ping
-");
+    send("ping 12\ntime 500\nping\n");
     EXPECT_EQ(replies(), "pong 12\npong\n") << "answered while nobody takes lines";
-    send("stop
-ping 13
-");
-    ASSERT_TRUE(eventually([this] {
-        return stop_.load(); }));
+    send("stop\nping 13\n");
+    ASSERT_TRUE(eventually([this] { return stop_.load(); }));
     EXPECT_EQ(replies(), "");
     queue_->end_search();
     close_writer();
