@@ -10,6 +10,8 @@ Every case starts a fresh engine, lets it move out of the book on a one-minute c
   - while it ponders nothing is printed: no thinking line, no move; "ping" is answered at once;
   - the expected reply (a hit) and any other reply (a miss) are answered by one legal move
     within the move's time, thinking lines after the reply being well formed and legal;
+    after a hit the search goes on from the ponder: its move comes at once (the move's share
+    of the clock was spent pondering) and its thinking lines count the time pondered;
   - "?", "force", "new", "undo", "remove", "result", "post", "nopost" and "otim"/"time" while
     pondering are handled as when idle: no move is sent where none is due, a later "ping" is
     answered, and "quit" ends the process at once.
@@ -36,10 +38,12 @@ IDLE_CPU_SECONDS = 0.05
 PONG_SECONDS = 0.5  # "ping" while pondering: answered within this
 MOVE_SECONDS = 8.0  # a reply on the one-minute clock (sanitizer builds included)
 QUIET_SECONDS = 1.0  # how long "no output" is watched
+HIT_SECONDS = 1.0  # a reply after a hit, whose share of the clock was spent pondering
 
 
 class Game:
     def __init__(self, program, search, ponder_word):
+        self.ponders = ponder_word == "hard"
         self.engine = Engine(program, tempfile.mkdtemp(prefix="quodrel-xponder-"))
         self.pings = 0
         self.send("xboard")
@@ -68,9 +72,11 @@ class Game:
                 return line
 
     def wait_move(self, board, seconds):
-        """The engine's next move (legal in `board`) and the last thinking line's PV."""
+        """The engine's next move (legal in `board`) and the last thinking line's PV; the
+        centiseconds of the thinking lines go to `self.line_times`."""
         deadline = time.monotonic() + seconds
         pv = []
+        self.line_times = []
         while True:
             line = self.engine.read_line(deadline, "the engine's move")
             if line.startswith("move "):
@@ -83,6 +89,7 @@ class Game:
                 raise SessionError("unexpected line " + repr(line))
             pv = (match.group(5) or "").split()
             check_line(board, pv)
+            self.line_times.append(int(match.group(3)))
 
     def expect_quiet(self, seconds=QUIET_SECONDS):
         try:
@@ -138,7 +145,16 @@ def reply(g, move):
 
 
 def step_hit(g):
+    sent = time.monotonic()
     reply(g, g.expected)
+    if g.ponders:
+        # The move's share of the clock is far below the time pondered: the search that went
+        # on from the ponder moves at once, and what it shows counts the pondered time.
+        taken = time.monotonic() - sent
+        if taken > HIT_SECONDS:
+            raise SessionError("%.2f s for the reply after a hit" % taken)
+        if any(centis < PONDER_SECONDS * 90 for centis in g.line_times):
+            raise SessionError("thinking after a hit started afresh: %r" % g.line_times)
 
 
 def step_miss(g):
@@ -197,8 +213,7 @@ def run_case(program, search, word, step):
         cpu_before = g.cpu_seconds()
         g.expect_quiet(PONDER_SECONDS)
         pondered = g.cpu_seconds() - cpu_before
-        ponders = word == "hard"
-        if pondered < PONDERING_CPU_SECONDS if ponders else pondered > IDLE_CPU_SECONDS:
+        if pondered < PONDERING_CPU_SECONDS if g.ponders else pondered > IDLE_CPU_SECONDS:
             raise SessionError("%.2f s of processor time in %.1f s waiting with %r"
                                % (pondered, PONDER_SECONDS, word or "nothing"))
         taken = g.ping(PONG_SECONDS)
