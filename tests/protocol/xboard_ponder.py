@@ -119,6 +119,9 @@ class Game:
         self.send("quit")
         if self.engine.proc.wait(timeout=5) != 0:
             raise SessionError("quit: exit status %d" % self.engine.proc.returncode)
+        time.sleep(0.2)  # the reading thread takes what the process left on standard error
+        if self.engine.stderr_text:
+            raise SessionError("standard error: " + self.engine.stderr_text.decode("latin-1"))
 
 
 def check_line(board, pv):
