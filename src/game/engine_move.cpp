@@ -146,6 +146,9 @@ EngineMove choose_engine_move(const EngineMoveRequest& request) {
         // Searched while the opponent thought: the counters move on as the search moves them.
         chosen.search = ready.result;
         note_engine_line(ready.line);
+        if (ready.unshown && request.listener) {
+            request.listener(*ready.unshown);
+        }
         request.settings.engine_moves += 1;
         request.settings.last_depth = ready.last_depth;
         if (time.timed) {

@@ -8,6 +8,7 @@
 #include "search/search_result.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // A finished search of the position the game is expected to reach.
@@ -16,6 +17,7 @@ struct ReadyReply {
     int32_t used_centis = 0;  // the engine's own time it took (from the opponent's move on)
     int last_depth      = 0;  // the depth the next search starts from
     std::vector<Move> line;   // its principal variation, for the reply expected after it
+    std::optional<IterationInfo> unshown;  // its last iteration, when nobody was shown it
 };
 
 // The principal variation of each iteration of the engine's move search (the best line's).

@@ -6,6 +6,7 @@
 #include "board/legal_move.h"
 #include "board/make_move.h"
 #include "board/outcome.h"
+#include "core/int_range.h"
 #include "game/engine_move.h"
 #include "game/game.h"
 #include "game/ponder_reply.h"
@@ -16,10 +17,17 @@
 #include "xboard/ponder_watch.h"
 
 #include <atomic>
+#include <chrono>
 
 namespace {
 
 bool pondering_on = false;
+
+int64_t ms_since(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 start)
+        .count();
+}
 
 bool engine_waits_for_opponent() {
     const int32_t colour = game.settings.engine_colour;
@@ -60,6 +68,8 @@ bool reply_to_ponder(Move& reply, Position& reached) {
 struct PonderRun {
     std::atomic<int> iterations{0};
     std::vector<Move> line;
+    IterationInfo last{};          // the best line's latest iteration
+    bool shown_after_hit = false;  // an iteration was shown since the hit
 };
 
 }  // namespace
@@ -101,16 +111,19 @@ void ponder_if_asked() {
     const auto listener = [&run](const IterationInfo& info) {
         if (info.line == 1) {
             run.line = info.pv;
+            run.last = info;
             run.iterations.fetch_add(1);
         }
         if (ponder_hit()) {
             show_thinking_line(info);
+            run.shown_after_hit = true;
         }
     };
     std::vector<uint64_t> earlier = earlier_game_keys();
     earlier.push_back(search_key_of(game.position));
     SearchRequest request{reached, earlier, settings, THINK_MOVE, time, {}, {}};
 
+    const auto started = std::chrono::steady_clock::now();
     arm_ponder_watch(game.position, reply);
     begin_search_input(ponder_input_rules());
     SearchResult result;
@@ -133,6 +146,11 @@ void ponder_if_asked() {
         ready.used_centis = static_cast<int32_t>(ms_since_ponder_hit() / 10);
         ready.last_depth  = settings.last_depth;
         ready.line        = run.line;
+        // A search that ended at the hit (or before it) still shows the line of its move.
+        if (!run.shown_after_hit && run.iterations.load() > 0) {
+            ready.unshown          = run.last;
+            ready.unshown->elapsed = clamp_to_int32(ms_since(started) / 10);  // the time searched
+        }
         offer_ready_reply(reached, ready);
     }
     if (!stopped) {
