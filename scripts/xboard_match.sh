@@ -8,6 +8,8 @@
 # Usage: scripts/xboard_match.sh [GAMES [MINUTES_PER_40_MOVES]]     (defaults: 2 games, 1)
 #        MINUTES may be minutes:seconds, as xboard's -tc takes it: 0:15 is 40 moves in 15 s.
 # Environment: QUODREL_ENGINE (default build/quodrel, built if missing),
+#              PONDER=1 (both engines ponder: xboard's -ponder instead of -xponder),
+#              ENGINE_OPTIONS (xboard's -firstOptions for the engine, e.g. "Search=full"),
 #              MATCH_DIR (kept working directory; default a temporary one, removed on success).
 #
 # xboard, xvfb and fairymax are installed with apt-get when missing. xboard needs an X
@@ -60,15 +62,19 @@ case "$minutes" in
 esac
 limit=$((games * (control_seconds * 2 * 4 + 60) + 60))
 echo "match: $games games, 40 moves in $minutes min, quodrel against Fairy-Max, in $work"
+ponder_flag=-xponder
+[ "${PONDER:-0}" = 1 ] && ponder_flag=-ponder
+options=()
+[ -n "${ENGINE_OPTIONS:-}" ] && options=(-firstOptions "$ENGINE_OPTIONS")
 start=$(date +%s)
 status=0
 (
     cd "$work"
     HOME="$work" timeout "$limit" xvfb-run -a xboard -noGUI -xexit -saveSettingsOnExit false \
-        -fcp "$engine" -fd "$work/engine" \
+        -fcp "$engine" -fd "$work/engine" "${options[@]}" \
         -scp fairymax -secondComputerString "" \
         -mg "$games" -tc "$minutes" -mps 40 -autoCallFlag true \
-        -showThinking true -xponder -pgnExtendedInfo true \
+        -showThinking true $ponder_flag -pgnExtendedInfo true \
         -sgf "$work/games.pgn" -debug -nameOfDebugFile "$work/xboard.debug" \
         >"$work/xboard.out" 2>&1
 ) || status=$?

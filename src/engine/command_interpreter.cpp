@@ -14,6 +14,7 @@
 #include "game/search_choice.h"
 #include "uci/uci_session.h"
 #include "xboard/analysis.h"
+#include "xboard/ponder.h"
 #include "xboard/xboard_commands.h"
 #include "xboard/xboard_options.h"
 
@@ -99,8 +100,8 @@ constexpr CommandEntry COMMAND_TABLE[] = {
     {"result",          result_command},
     {"draw",            ignored_command},
     {"random",          ignored_command},
-    {"hard",            ignored_command},
-    {"easy",            ignored_command},
+    {"hard",            hard_command},
+    {"easy",            easy_command},
     {"computer",        ignored_command},
     {"?",               ignored_command},
     {".",               ignored_command},

@@ -4,6 +4,7 @@
 #include "game/game.h"
 #include "game/input_reader.h"
 #include "xboard/analysis.h"
+#include "xboard/ponder.h"
 
 #include <cstdio>
 #include <cstring>
@@ -40,5 +41,6 @@ void run_command_lines(const LineSource& source, bool stop_at_quit) {
             return;
         }
         analyse_if_asked();
+        ponder_if_asked();
     }
 }

@@ -5,8 +5,10 @@
 #include "board/outcome.h"
 #include "book/book_state.h"
 #include "book/move_choice.h"
+#include "core/int_range.h"
 #include "game/display.h"
 #include "game/game.h"
+#include "game/ponder_reply.h"
 #include "game/search_choice.h"
 #include "game/search_input.h"
 #include "game/thinking_output.h"
@@ -87,9 +89,16 @@ void write_log_line(const SearchResult& result) {
 // The engine's move on the game: the book's (announced to a posting front end) or the
 // search's, played through play_move with `settings_before` in its undo slot.
 void play_engine_move(const EngineSettings& settings_before, bool book_allowed) {
+    const auto listener = [](const IterationInfo& info) {
+        if (info.line == 1) {
+            note_engine_line(info.pv);
+        }
+        show_thinking_line(info);
+    };
+    forget_expected_reply();
     const EngineMoveRequest request{
-        book_allowed,       game.settings,     [] { return plan_game_think(THINK_MOVE); },
-        show_thinking_line, begin_game_search, end_game_search};
+        book_allowed, game.settings,     [] { return plan_game_think(THINK_MOVE); },
+        listener,     begin_game_search, end_game_search};
     const EngineMove move = choose_engine_move(request);
     if (move.source == EngineMoveSource::NONE) {
         announce_mate_or_stalemate();
@@ -102,6 +111,7 @@ void play_engine_move(const EngineSettings& settings_before, bool book_allowed) 
         follow_book_move(move.book, game.move_text);
     } else if (move.source == EngineMoveSource::SEARCH) {
         play_move(move.move, MoveSource::ENGINE, &settings_before);
+        note_engine_move(move.move);
         write_log_line(move.search);
     }
 }
@@ -131,13 +141,29 @@ EngineMove choose_engine_move(const EngineMoveRequest& request) {
         return chosen;
     }
     const ThinkTime time = request.plan_time ? request.plan_time() : ThinkTime{};
-    if (request.before_search) {
-        request.before_search();
-    }
-    chosen.search = run_selected_search(game.position, request.settings, THINK_MOVE, time,
-                                        request.listener, request.root);
-    if (request.after_search) {
-        request.after_search();
+    ReadyReply ready;
+    if (take_ready_reply(ready) && ready.result.has_move) {
+        // Searched while the opponent thought: the counters move on as the search moves them.
+        chosen.search = ready.result;
+        note_engine_line(ready.line);
+        if (ready.unshown && request.listener) {
+            request.listener(*ready.unshown);
+        }
+        request.settings.engine_moves += 1;
+        request.settings.last_depth = ready.last_depth;
+        if (time.timed) {
+            request.settings.time_used =
+                clamp_to_int32(int64_t{request.settings.time_used} + ready.used_centis);
+        }
+    } else {
+        if (request.before_search) {
+            request.before_search();
+        }
+        chosen.search = run_selected_search(game.position, request.settings, THINK_MOVE, time,
+                                            request.listener, request.root);
+        if (request.after_search) {
+            request.after_search();
+        }
     }
     if (chosen.search.has_move) {
         const uint32_t draw = random_next(random_generator);

@@ -51,3 +51,13 @@ bool search_input_connected() {
 bool input_waiting() {
     return search_input.queue != nullptr && search_input.queue->waiting_lines() > 0;
 }
+
+void begin_search_input(const SearchInputRules& rules) {
+    search_state.stop_requested.store(false);
+    ponderhit_received.store(false);
+    if (search_input.queue == nullptr || console_mode()) {
+        return;
+    }
+    search_input.queue->begin_search(rules);
+    search_input.rules_active = true;
+}

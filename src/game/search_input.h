@@ -6,6 +6,7 @@
 
 class InputQueue;
 class OutputChannel;
+struct SearchInputRules;
 
 // The protocol input the session's searches are wrapped in.
 struct SearchInput {
@@ -36,6 +37,8 @@ OutputChannel* protocol_output();
 // engine thinks on its move or analyses; none at the console, where everything waits for
 // the move).
 void begin_search_input();
+// The same under `rules` of the caller's own (under XBoard or UCI only).
+void begin_search_input(const SearchInputRules& rules);
 
 // Whether a queue feeds the command loop, so that a search without end can be stopped.
 bool search_input_connected();

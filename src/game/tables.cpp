@@ -6,6 +6,7 @@
 #include "game/game.h"
 #include "search/engine_search.h"
 
+#include <algorithm>
 #include <cstdio>
 
 void resize_hash_table(int32_t kb) {
@@ -20,6 +21,28 @@ void resize_hash_table(int32_t kb) {
         std::fputs("Hashtables has been set to default.\n", stdout);
     }
     std::printf("%d KB alocated for hash tables\n", kb);
+    if (flags.startup_complete) {
+        reimport_masters_book();
+        std::fputs("\n", stdout);
+    }
+    std::fflush(stdout);
+}
+
+void resize_memory_table(int32_t kb) {
+    const uint64_t asked = uint64_t{static_cast<uint32_t>(std::max<int32_t>(kb, 1))} * 1024;
+    if (asked <= MAX_HASH_TABLE_BYTES) {
+        resize_hash_table(kb);
+        return;
+    }
+    uint64_t bytes = std::min<uint64_t>(asked, uint64_t{MAX_MEMORY_TABLE_MB} << 20) / 12 * 12;
+    while (!search_engines.set_table_bytes(bytes) && bytes > MAX_HASH_TABLE_BYTES) {
+        bytes = bytes / 2 / 12 * 12;
+    }
+    if (bytes <= MAX_HASH_TABLE_BYTES) {
+        resize_hash_table(static_cast<int32_t>(MAX_HASH_TABLE_BYTES / 1024));  // as large as ever
+        return;
+    }
+    std::printf("%d KB alocated for hash tables\n", static_cast<int32_t>(bytes / 1024));
     if (flags.startup_complete) {
         reimport_masters_book();
         std::fputs("\n", stdout);

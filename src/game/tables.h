@@ -17,6 +17,14 @@ constexpr uint64_t MAX_HASH_TABLE_BYTES = uint64_t{1} << 31;
 // starts a new game).
 void resize_hash_table(int32_t kb);
 
+// Largest table a front end's "memory" may ask for, in megabytes (as UCI's Hash).
+constexpr int32_t MAX_MEMORY_TABLE_MB = 32768;
+
+// "memory": as resize_hash_table up to MAX_HASH_TABLE_BYTES; a larger size (at most
+// MAX_MEMORY_TABLE_MB) is halved until a table of it can be had, and the size obtained is
+// the one reported.
+void resize_memory_table(int32_t kb);
+
 // Replays the masters' book into the designed search's table and, when the book file was read,
 // starts a new game (the import's draws keep the random generator where a game per line leaves
 // it). In UCI mode only while the designed search is in use: its table is filled when it is

@@ -66,6 +66,14 @@ std::string_view first_word(std::string_view line) {
 // ahead; only a writer still in mid-flood makes it run out.
 constexpr auto READ_AHEAD_PATIENCE = std::chrono::milliseconds(500);
 
+// "pong N" for "ping N" (just "pong" without a number).
+std::string pong_for(std::string_view line) {
+    const std::string_view word = first_word(line);
+    const std::string_view number =
+        first_word(line.substr(word.data() - line.data() + word.size()));
+    return number.empty() ? std::string("pong") : "pong " + std::string(number);
+}
+
 bool is_queued(LineAction action) {
     return action == LineAction::QUEUE || action == LineAction::STOP_AND_QUEUE;
 }
@@ -91,6 +99,9 @@ const SearchInputRules& xboard_analysis_rules() {
 }
 
 LineAction classify_line(const SearchInputRules& rules, std::string_view line) {
+    if (rules.judge != nullptr) {
+        return rules.judge(line);
+    }
     const std::string_view word = first_word(line);
     if (word.empty()) {
         return LineAction::QUEUE;
@@ -135,8 +146,14 @@ struct InputQueueState {
     }
 
     // Acts on a line's action; returns whether the line stays queued. `mutex` held.
-    bool apply_rule(LineAction action) {
+    bool apply_rule(LineAction action, std::string_view line) {
         switch (action) {
+        case LineAction::ANSWER_PONG:
+            if (*stop_flag) {
+                return true;  // after the line that stops the search, as the loop has it
+            }
+            out->write_line(pong_for(line));
+            return false;
         case LineAction::STOP_AND_QUEUE:
         case LineAction::STOP_AND_DROP:
             *stop_flag = true;
@@ -163,7 +180,7 @@ void deliver(InputQueueState& state, std::string& line) {
     std::lock_guard<std::mutex> hold(state.mutex);
     if (!state.shutting_down) {
         const bool keep =
-            state.rules == nullptr || state.apply_rule(classify_line(*state.rules, line));
+            state.rules == nullptr || state.apply_rule(classify_line(*state.rules, line), line);
         if (keep && state.queued_chars + line.size() <= MAX_QUEUED_CHARS) {
             state.queued_chars += line.size();
             state.lines.push_back(std::move(line));
@@ -346,7 +363,7 @@ void InputQueue::begin_search(const SearchInputRules& rules) {
     // Lines already waiting arrived after the command that started this search.
     std::deque<std::string> kept;
     for (std::string& line : state_->lines) {
-        if (state_->apply_rule(classify_line(rules, line))) {
+        if (state_->apply_rule(classify_line(rules, line), line)) {
             kept.push_back(std::move(line));
         } else {
             state_->queued_chars -= line.size();

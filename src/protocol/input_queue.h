@@ -46,6 +46,8 @@ enum class LineAction {
     ANSWER_READYOK,   // answered "readyok" at once, not queued
     STATUS_AND_DROP,  // raises the signal flag: XBoard's status request, UCI's ponderhit
     DROP,             // ignored
+    ANSWER_PONG,      // "ping N" answered "pong N" at once, not queued; queued instead when a
+                      // line that stops the search is already waiting (it is answered after it)
 };
 
 struct WordAction {
@@ -58,10 +60,13 @@ struct WordAction {
 // of the input, are left to the command loop: a script written ahead in one go (a file, a
 // pipe filled at once) then plays out exactly as it would line by line, and only lines that
 // arrive while the search runs act on it.
+// A `judge`, when set, decides every line instead (rules that depend on the search, such as
+// the move a ponder expects); it runs on the reading thread under the queue's lock.
 struct SearchInputRules {
     std::span<const WordAction> words;
     LineAction other_lines;
-    bool read_ahead_waits = false;
+    bool read_ahead_waits                      = false;
+    LineAction (*judge)(std::string_view line) = nullptr;
 };
 
 // UCI during "go": stop ends it, quit ends it and is queued, isready is answered at once,

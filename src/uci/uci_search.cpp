@@ -8,6 +8,7 @@
 #include "game/game.h"
 #include "game/search_choice.h"
 #include "game/search_input.h"
+#include "game/tables.h"
 #include "protocol/report_format.h"
 #include "search/search_state.h"
 #include "uci/go_timer.h"
@@ -183,14 +184,18 @@ void run_uci_go(const UciGo& go) {
     GoRun run;
     run.start = Clock::now();
     run.plan  = plan_go(go);
-    // Only the full search knows searchmoves and MultiPV: it serves such a "go".
-    const int32_t selected = flags.full_search;
-    if (!run.plan.root.moves.empty() || run.plan.root.lines > 1) {
-        flags.full_search = 1;
+    // Only the full search knows searchmoves and MultiPV: it serves such a "go", with the
+    // table size the user set (its table grows for it and shrinks again afterwards).
+    const bool lent =
+        !flags.full_search && (!run.plan.root.moves.empty() || run.plan.root.lines > 1);
+    if (lent) {
+        select_search(SearchKind::FULL);
     }
     begin_search_input();
     const std::string answer = answer_go(run);
     end_search_input();
-    flags.full_search = selected;
+    if (lent) {
+        select_search(SearchKind::DESIGNED);
+    }
     write_uci_line("bestmove " + answer);
 }

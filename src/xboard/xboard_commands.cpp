@@ -112,7 +112,7 @@ int memory_command(std::FILE* stream) {
     if (uint64_t{entries} * 12 == search_engines.table_bytes()) {
         return 1;
     }
-    resize_hash_table(kb);
+    resize_memory_table(kb);
     return 1;
 }
 

@@ -22,7 +22,8 @@ int time_command(std::FILE* stream);
 int otim_command(std::FILE* stream);
 // "st N": N seconds for every move, until the next "level".
 int st_command(std::FILE* stream);
-// "memory N": a search table of N MB, as "sethashtable" makes one.
+// "memory N": a search table of N MB, as "sethashtable" makes one; beyond its 2 GB, up to
+// the largest UCI Hash, halved until it can be had.
 int memory_command(std::FILE* stream);
 // "cores N": the full search runs N threads (1..256).
 int cores_command(std::FILE* stream);
@@ -32,7 +33,7 @@ int playother_command(std::FILE* stream);
 // "result RESULT {COMMENT}": the game is over for the engine, which stops answering moves.
 int result_command(std::FILE* stream);
 // Words that tell the engine something it has no use for: "draw" (an offer, declined by
-// saying nothing), "random", "hard", "easy", "computer", and "?" and "." when nothing is
+// saying nothing), "random", "computer", and "?" and "." when nothing is
 // searched.
 int ignored_command(std::FILE* stream);
 // "name X" and "rating N M": the rest of the line is dropped.

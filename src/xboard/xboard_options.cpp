@@ -16,7 +16,7 @@
 namespace {
 
 constexpr std::array<std::string_view, 5> STYLES{"calm", "normal", "aggressive", "mixed", "random"};
-constexpr int32_t MAX_OPTION_HASH_MB  = 32768;
+constexpr int32_t MAX_OPTION_HASH_MB  = MAX_MEMORY_TABLE_MB;
 constexpr std::size_t MAX_OPTION_LINE = 256;
 
 // The combo's values with the one in force marked by "*", as the protocol has it.
@@ -59,7 +59,7 @@ bool set_table(std::string_view value) {
     if (megabytes < 1 || megabytes > MAX_OPTION_HASH_MB) {
         return false;
     }
-    resize_hash_table(memory_kilobytes(megabytes));
+    resize_memory_table(memory_kilobytes(megabytes));
     return true;
 }
 
@@ -117,6 +117,6 @@ int option_command(std::FILE* stream) {
 }
 
 int32_t memory_kilobytes(int32_t megabytes) {
-    constexpr int64_t LARGEST_KB = static_cast<int64_t>(MAX_HASH_TABLE_BYTES / 1024);
+    constexpr int64_t LARGEST_KB = int64_t{MAX_MEMORY_TABLE_MB} * 1024;
     return static_cast<int32_t>(std::clamp<int64_t>(int64_t{megabytes} * 1024, 1, LARGEST_KB));
 }

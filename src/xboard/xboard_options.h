@@ -17,5 +17,5 @@ bool apply_xboard_option(std::string_view text);
 // "option NAME=VALUE": the rest of the line is read and applied. Returns 1.
 int option_command(std::FILE* stream);
 
-// The hash table size in kilobytes for "memory N": N MB, at most the largest table.
+// The hash table size in kilobytes for "memory N": N MB, at most MAX_MEMORY_TABLE_MB.
 int32_t memory_kilobytes(int32_t megabytes);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -250,6 +251,29 @@ TEST_F(QueueFixture, XboardAnalysisKeepsSearchingOnStatusRequests) {
     queue_->end_search();
     close_writer();
     const std::vector<std::string> expected{"e2e4", "exit"};
+    EXPECT_EQ(all_lines(), expected);
+}
+
+// Rules with a judge of their own: "ping" is answered at once while nothing has stopped the
+// search, and waits behind a line that has (its answer must come after that line's).
+LineAction judge_pings(std::string_view line) {
+    if (line.starts_with("ping")) {
+        return LineAction::ANSWER_PONG;
+    }
+    return line == "stop" ? LineAction::STOP_AND_QUEUE : LineAction::QUEUE;
+}
+
+TEST_F(QueueFixture, PingIsAnsweredAtOnceUntilALineStopsTheSearch) {
+    const SearchInputRules rules{{}, LineAction::QUEUE, false, judge_pings};
+    queue_->begin_search(rules);
+    send("ping 12\ntime 500\nping\n");
+    EXPECT_EQ(replies(), "pong 12\npong\n") << "answered while nobody takes lines";
+    send("stop\nping 13\n");
+    ASSERT_TRUE(eventually([this] { return stop_.load(); }));
+    EXPECT_EQ(replies(), "");
+    queue_->end_search();
+    close_writer();
+    const std::vector<std::string> expected{"time 500", "stop", "ping 13"};
     EXPECT_EQ(all_lines(), expected);
 }
 

@@ -114,6 +114,32 @@ TEST_F(UciGoTest, MultiPvGivesOneLinePerMoveBestFirst) {
     EXPECT_EQ(lines_with(few, "info depth 2 ").size(), 1u) << "one line per legal move" << few;
 }
 
+// The designed search knows neither MultiPV nor searchmoves: the full search serves such a
+// "go" with the table size the user set, and the designed search is in use again after it.
+TEST_F(UciGoTest, FullSearchLentForMultiPvKeepsTheUsersTableSize) {
+    run("setoption name Search value designed\nsetoption name Hash value 8");
+    const uint64_t budget = search_engines.table_bytes();
+    ASSERT_EQ(search_engines.in_use(), SearchKind::DESIGNED);
+    for (const char* go : {"setoption name MultiPV value 2\ngo depth 3",
+                           "setoption name MultiPV value 1\ngo depth 3 searchmoves e2e4 d2d4"}) {
+        SCOPED_TRACE(go);
+        const std::string out = run(std::string("position startpos\n") + go);
+        EXPECT_NE(out.find("bestmove "), std::string::npos) << out;
+        EXPECT_EQ(search_engines.in_use(), SearchKind::DESIGNED);
+        EXPECT_EQ(flags.full_search, 0);
+        EXPECT_EQ(search_engines.table_bytes(), budget);
+        EXPECT_GE(search_engines.allocated_bytes(SearchKind::DESIGNED), budget - 12);
+    }
+    // A search that fills most of a 1 MB table leaves a 64 MB one nearly empty.
+    run("setoption name Hash value 64\nsetoption name MultiPV value 2");
+    const std::string out                = run("position startpos\ngo depth 11");
+    const std::vector<std::string> infos = lines_with(out, " hashfull ");
+    ASSERT_FALSE(infos.empty()) << out;
+    const std::string& last = infos.back();
+    const int hashfull      = std::stoi(last.substr(last.find(" hashfull ") + 10));
+    EXPECT_LT(hashfull, 300) << last;
+}
+
 TEST_F(UciGoTest, OptionValuesInRangeTakeEffectAndOthersChangeNothing) {
     struct Case {
         const char* line;

@@ -186,7 +186,7 @@ TEST_F(XboardCommandsTest, MemoryIsMegabytesWithinTheLargestTable) {
     EXPECT_EQ(memory_kilobytes(64), 65536);
     EXPECT_EQ(memory_kilobytes(0), 1);
     EXPECT_EQ(memory_kilobytes(-5), 1);
-    EXPECT_EQ(memory_kilobytes(INT32_MAX), static_cast<int32_t>(MAX_HASH_TABLE_BYTES / 1024));
+    EXPECT_EQ(memory_kilobytes(INT32_MAX), MAX_MEMORY_TABLE_MB * 1024) << "UCI's largest Hash";
     capture_with_stream("2\n", [](std::FILE* stream) { memory_command(stream); });
     EXPECT_EQ(hash_table.entry_count, 2u * 1024 * 1024 / 12);
 }
