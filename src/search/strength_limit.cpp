@@ -25,11 +25,11 @@ constexpr double NO_DEPTH_CAP = 40;
 
 // clang-format off
 constexpr std::array<Anchor, 5> ANCHORS{{
-    {1320,    300,  1,            4, 120},
-    {1700,   2000,  4,            4,  90},
-    {2100,  12000,  8,            4,  50},
-    {2500,  80000,  NO_DEPTH_CAP, 3,  20},
-    {2800, 400000,  NO_DEPTH_CAP, 1,   0},
+    {1320,    2000,  5,            4, 85},
+    {1500,    6600,  7,            4, 63},
+    {1800,   34000,  12,           3, 36},
+    {2050,  137000,  NO_DEPTH_CAP, 2, 13},
+    {2200, 2000000,  NO_DEPTH_CAP, 1,  0},
 }};
 // clang-format on
 
