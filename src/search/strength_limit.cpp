@@ -25,11 +25,11 @@ constexpr double NO_DEPTH_CAP = 40;
 
 // clang-format off
 constexpr std::array<Anchor, 5> ANCHORS{{
-    {1320,    2000,  5,            4, 85},
-    {1500,    6600,  7,            4, 63},
-    {1800,   34000,  12,           3, 36},
-    {2050,  137000,  NO_DEPTH_CAP, 2, 13},
-    {2200, 2000000,  NO_DEPTH_CAP, 1,  0},
+    {1320,    5000,  7,            4, 68},
+    {1450,    6600,  8,            4, 63},
+    {1800,   55000,  NO_DEPTH_CAP, 2, 27},
+    {1900,   90000,  NO_DEPTH_CAP, 2, 18},
+    {2000, 2000000,  NO_DEPTH_CAP, 1,  0},
 }};
 // clang-format on
 

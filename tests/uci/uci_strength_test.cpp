@@ -43,34 +43,38 @@ TEST_F(UciStrengthTest, TheOptionsAreDeclaredAndTakeOnlyValuesInRange) {
               std::string::npos)
         << handshake;
     struct Case {
-        std::string value;  // of UCI_Elo, or "check:" and a value of UCI_LimitStrength
+        const char* name;
+        std::string value;  // empty: "value" with nothing after it
         bool taken;
         bool enabled;  // afterwards
         int elo;
     };
-    const std::string low = std::to_string(MIN_LIMITED_ELO), high = std::to_string(MAX_LIMITED_ELO);
-    const Case cases[] = {
-        {"2000", true, false, 2000},
-        {"check:true", true, true, 2000},
-        {low, true, true, MIN_LIMITED_ELO},
-        {high, true, true, MAX_LIMITED_ELO},
-        {std::to_string(MIN_LIMITED_ELO - 1), false, true, MAX_LIMITED_ELO},
-        {std::to_string(MAX_LIMITED_ELO + 1), false, true, MAX_LIMITED_ELO},
-        {"-1500", false, true, MAX_LIMITED_ELO},
-        {"1500.5", false, true, MAX_LIMITED_ELO},
-        {"strong", false, true, MAX_LIMITED_ELO},
-        {"", false, true, MAX_LIMITED_ELO},
-        {"check:1", false, true, MAX_LIMITED_ELO},
-        {"check:false", true, false, MAX_LIMITED_ELO},
-        {"check:maybe", false, false, MAX_LIMITED_ELO},
+    constexpr const char* ELO   = "uci_elo";  // option names are matched whatever their case
+    constexpr const char* LIMIT = "UCI_LimitStrength";
+    constexpr int HIGH          = MAX_LIMITED_ELO;
+    const Case cases[]          = {
+                 {ELO, "1700", true, false, 1700},
+                 {LIMIT, "true", true, true, 1700},
+                 {ELO, std::to_string(MIN_LIMITED_ELO), true, true, MIN_LIMITED_ELO},
+                 {ELO, std::to_string(HIGH), true, true, HIGH},
+                 {ELO, std::to_string(MIN_LIMITED_ELO - 1), false, true, HIGH},
+                 {ELO, std::to_string(HIGH + 1), false, true, HIGH},
+                 {ELO, "-1500", false, true, HIGH},
+                 {ELO, "1500.5", false, true, HIGH},
+                 {ELO, "strong", false, true, HIGH},
+                 {ELO, "", false, true, HIGH},
+                 {LIMIT, "1", false, true, HIGH},
+                 {LIMIT, "false", true, false, HIGH},
+                 {LIMIT, "maybe", false, false, HIGH},
     };
     for (const Case& c : cases) {
-        const bool check       = c.value.rfind("check:", 0) == 0;
-        const std::string line = std::string("setoption name ") +
-                                 (check ? "UCI_LimitStrength" : "uci_elo") + " value" +
-                                 (check             ? " " + c.value.substr(6)
-                                  : c.value.empty() ? ""
-                                                    : " " + c.value);
+        std::string line = "setoption name ";
+        line += c.name;
+        line += " value";
+        if (!c.value.empty()) {
+            line += ' ';
+            line += c.value;
+        }
         SCOPED_TRACE(line);
         const std::string out = run(line);
         EXPECT_EQ(out.find("info string option not set") == std::string::npos, c.taken) << out;
