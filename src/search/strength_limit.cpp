@@ -24,12 +24,13 @@ struct Anchor {
 constexpr double NO_DEPTH_CAP = 40;
 
 // clang-format off
-constexpr std::array<Anchor, 5> ANCHORS{{
-    {1320,    5000,  7,            4, 68},
-    {1450,    6600,  8,            4, 63},
+constexpr std::array<Anchor, 6> ANCHORS{{
+    {1320,    7000,  8,            4, 60},
+    {1450,   12000,  10,           3, 50},
     {1800,   55000,  NO_DEPTH_CAP, 2, 27},
     {1900,   90000,  NO_DEPTH_CAP, 2, 18},
-    {2000, 2000000,  NO_DEPTH_CAP, 1,  0},
+    {2000,  150000,  NO_DEPTH_CAP, 2,  9},
+    {2100, 2000000,  NO_DEPTH_CAP, 1,  0},
 }};
 // clang-format on
 

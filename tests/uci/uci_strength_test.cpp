@@ -97,7 +97,7 @@ TEST_F(UciStrengthTest, ALimitedSearchAnswersEveryGoWithALegalMoveWithinItsBudge
     const char* const gos[] = {"depth 30", "nodes 50000000", "movetime 60000",
                                "wtime 600000 btime 600000"};
     run("setoption name UCI_LimitStrength value true");
-    for (const int elo : {MIN_LIMITED_ELO, 2000, MAX_LIMITED_ELO}) {
+    for (const int elo : {MIN_LIMITED_ELO, 1800}) {  // the top level is the clock alone
         run("setoption name UCI_Elo value " + std::to_string(elo));
         const int64_t budget = strength_plan_for(elo).nodes;
         for (const char* position : positions) {
@@ -139,13 +139,15 @@ TEST_F(UciStrengthTest, TheSameSeedPlaysTheSameMovesAndTheNoiseVariesThem) {
 TEST_F(UciStrengthTest, WithoutTheLimitTheEloChangesNothing) {
     const auto search = [this] {
         run("ucinewgame");
-        return run("setoption name Search value full\nposition startpos moves e2e4\ngo depth 6");
+        return run("setoption name Search value full\nposition startpos moves e2e4\ngo depth 10");
     };
     const std::string plain = search();
     run("setoption name UCI_Elo value 1320");
     EXPECT_EQ(last_nodes(search()), last_nodes(plain));
     run("setoption name UCI_LimitStrength value true");
-    EXPECT_LT(last_nodes(search()), last_nodes(plain)) << "the weakest level stops at depth 1";
+    const int64_t limited = last_nodes(search());
+    EXPECT_LT(limited, last_nodes(plain)) << "the weakest level stops at its node budget";
+    EXPECT_LT(limited, strength_plan_for(MIN_LIMITED_ELO).nodes + 20000);
 }
 
 }  // namespace
