@@ -25,7 +25,7 @@ constexpr double NO_DEPTH_CAP = 40;
 
 // clang-format off
 constexpr std::array<Anchor, 6> ANCHORS{{
-    {1320,    7000,  8,            4, 60},
+    {1320,    4900,  7,            4, 71},
     {1450,   12000,  10,           3, 50},
     {1800,   55000,  NO_DEPTH_CAP, 2, 27},
     {1900,   90000,  NO_DEPTH_CAP, 2, 18},
