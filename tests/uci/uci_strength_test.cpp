@@ -118,7 +118,7 @@ TEST_F(UciStrengthTest, ALimitedSearchAnswersEveryGoWithALegalMoveWithinItsBudge
 
 TEST_F(UciStrengthTest, TheSameSeedPlaysTheSameMovesAndTheNoiseVariesThem) {
     run("setoption name UCI_LimitStrength value true\nsetoption name UCI_Elo value 1320");
-    const auto moves_with = [this](uint64_t seed) {
+    const auto moves_with = [](uint64_t seed) {
         std::string moves;
         for (const char* position :
              {"startpos", "startpos moves d2d4", "startpos moves e2e4 c7c5"}) {
@@ -137,7 +137,7 @@ TEST_F(UciStrengthTest, TheSameSeedPlaysTheSameMovesAndTheNoiseVariesThem) {
 }
 
 TEST_F(UciStrengthTest, WithoutTheLimitTheEloChangesNothing) {
-    const auto search = [this] {
+    const auto search = [] {
         run("ucinewgame");
         return run("setoption name Search value full\nposition startpos moves e2e4\ngo depth 10");
     };
