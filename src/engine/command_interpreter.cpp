@@ -9,6 +9,7 @@
 #include "console/file_commands.h"
 #include "console/game_commands.h"
 #include "console/settings_commands.h"
+#include "console/strength_command.h"
 #include "game/command_log.h"
 #include "game/game.h"
 #include "game/search_choice.h"
@@ -77,6 +78,7 @@ constexpr CommandEntry COMMAND_TABLE[] = {
     {"emotionrandom",   emotion_random_command},
     {"sethashtable",    set_hash_table_command},
     {"searchmode",      searchmode_command},
+    {"elo",             elo_command},
     {"hint",            hint_command},
     {"xhint",           xhint_command},
     {"undo",            undo_command},

@@ -2,6 +2,7 @@
 #include "game/search_choice.h"
 
 #include "game/game.h"
+#include "search/strength_limit.h"
 
 #include <algorithm>
 
@@ -30,7 +31,7 @@ SearchResult run_selected_search(const Position& pos, EngineSettings& settings, 
                                  const RootOptions& root) {
     const SearchKind kind = selected_search();
     SearchRequest request{pos, {}, settings, mode, time, listener, root};
-    if (kind == SearchKind::FULL) {
+    if (kind == SearchKind::FULL || strength_limit.enabled()) {  // a limit plays the full search
         request.earlier_keys = earlier_game_keys();
     }
     return search_engines.search(kind, request);

@@ -7,6 +7,7 @@
 #include "search/evaluation.h"
 #include "search/full/full_search.h"
 #include "search/hash_table.h"
+#include "search/limited_root.h"
 #include "search/search_state.h"
 #include "search/think.h"
 
@@ -105,13 +106,18 @@ SearchEngines::~SearchEngines() = default;
 
 SearchResult SearchEngines::search(SearchKind kind, const SearchRequest& request) {
     EngineSettings& settings = request.settings;
-    if (kind == SearchKind::DESIGNED) {
+    const bool limited       = strength_limit.enabled() && request.mode == THINK_MOVE;
+    if (kind == SearchKind::DESIGNED && !limited) {
         return think(request.position, settings, request.mode, request.listener, &request.time);
     }
     update_control_period(settings);
     const auto start       = std::chrono::steady_clock::now();
     int64_t nodes_reported = 0;
-    const auto report      = [&](const FullIteration& it) {
+    LimitedRoot limited_root(strength_limit.plan(), request.root.lines);
+    const auto report = [&](const FullIteration& it) {
+        if (limited && !limited_root.keep(it)) {
+            return;  // a line searched only to pick from
+        }
         IterationInfo info = iteration_of(it, request.time);
         info.nodes         = it.nodes - nodes_reported;  // listeners add the iterations up
         nodes_reported     = it.nodes;
@@ -123,9 +129,14 @@ SearchResult SearchEngines::search(SearchKind kind, const SearchRequest& request
     FullSearchLimits limits = full_limits(request);
     limits.root_moves       = request.root.moves;
     limits.lines            = request.root.lines;
-    const FullSearchResult found =
-        full_->search(request.position, request.earlier_keys, limits, settings.emotion,
-                      &search_state.stop_requested, report);
+    if (limited) {
+        limits = limited_root.narrow(limits);
+    }
+    FullSearchResult found = full_->search(request.position, request.earlier_keys, limits,
+                                           settings.emotion, &search_state.stop_requested, report);
+    if (limited) {
+        found = limited_root.pick(found, strength_limit.random());
+    }
     const auto elapsed_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::steady_clock::now() - start)
                                 .count();
@@ -248,6 +259,7 @@ void SearchEngines::reset() {
         full_touched_ = false;
     }
     full_->set_threads(1);
+    strength_limit.reset();
 }
 
 uint64_t search_key_of(const Position& pos) {

@@ -10,6 +10,7 @@
 #include "search/engine_search.h"
 #include "search/hash_table.h"
 #include "search/search_state.h"
+#include "search/strength_limit.h"
 
 #include <algorithm>
 #include <array>
@@ -179,7 +180,7 @@ struct OptionEntry {
 };
 
 // clang-format off
-const std::array<OptionEntry, 12> VALUED_OPTIONS{{
+const std::array<OptionEntry, 14> VALUED_OPTIONS{{
     {"Hash",            apply_hash},
     {"OwnBook",         apply_own_book},
     {"Book File",       apply_book_file},
@@ -204,6 +205,16 @@ const std::array<OptionEntry, 12> VALUED_OPTIONS{{
     {"Clear Hash",      [](const UciOption&, const UciWriter& write) {
          clear_search_tables(write);
          return true; }},
+    {"UCI_LimitStrength", [](const UciOption& o, const UciWriter&) {
+         bool on = false;
+         if (!apply_flag(o, on)) {
+             return false;
+         }
+         strength_limit.set_enabled(on);
+         return true; }},
+    {"UCI_Elo",         [](const UciOption& o, const UciWriter&) {
+         int64_t elo = 0;
+         return read_spin(o, MIN_LIMITED_ELO, MAX_LIMITED_ELO, elo) && strength_limit.set_elo(elo); }},
 }};
 // clang-format on
 
@@ -254,6 +265,10 @@ void write_uci_options(const UciWriter& write) {
           (flags.full_search ? "full" : "designed") + " var full var designed");
     write("option name Ponder type check default false");
     write("option name MultiPV type spin default 1 min 1 max " + std::to_string(MAX_MULTIPV));
+    write(std::string("option name UCI_LimitStrength type check default ") +
+          (strength_limit.enabled() ? "true" : "false"));
+    write("option name UCI_Elo type spin default " + std::to_string(strength_limit.elo()) +
+          " min " + std::to_string(MIN_LIMITED_ELO) + " max " + std::to_string(MAX_LIMITED_ELO));
 }
 
 void clear_search_tables(const UciWriter& write) {

@@ -7,6 +7,7 @@
 #include "game/game.h"
 #include "game/tables.h"
 #include "search/engine_search.h"
+#include "search/strength_limit.h"
 
 #include <algorithm>
 #include <array>
@@ -72,6 +73,9 @@ void print_option_features() {
         "Style -combo " + combo(STYLES.data(), STYLES.size(), current_style()),
         "Hash -spin " + std::to_string(table_megabytes()) + " 1 " +
             std::to_string(MAX_OPTION_HASH_MB),
+        std::string("Limit Strength -check ") + (strength_limit.enabled() ? "1" : "0"),
+        "Elo -spin " + std::to_string(strength_limit.elo()) + " " +
+            std::to_string(MIN_LIMITED_ELO) + " " + std::to_string(MAX_LIMITED_ELO),
     };
     for (const std::string& line : lines) {
         std::printf("feature option=\"%s\"\n", line.c_str());
@@ -95,6 +99,13 @@ bool apply_xboard_option(std::string_view text) {
     }
     if (name == "Hash") {
         return set_table(value);
+    }
+    if (name == "Limit Strength" && (value == "0" || value == "1")) {
+        strength_limit.set_enabled(value == "1");
+        return true;
+    }
+    if (name == "Elo") {
+        return strength_limit.set_elo_text(value);
     }
     return false;
 }

@@ -56,6 +56,8 @@ REQUIRED_OPTIONS = {
     "Ponder": ("check", "false"),
     "MultiPV": ("spin", "1"),
     "Threads": ("spin", "1"),
+    "UCI_LimitStrength": ("check", "false"),
+    "UCI_Elo": ("spin", "1500"),
 }
 STYLE_VARS = {"calm", "normal", "aggressive", "mixed", "random"}
 UCI_LINE_STARTS = ("id ", "option ", "uciok", "readyok", "bestmove ", "info ", "copyprotection",
