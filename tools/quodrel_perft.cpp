@@ -35,14 +35,18 @@ constexpr const char* KIWIPETE_FEN =
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 
 // Sets `pos` up from a FEN text as every set-up does; false when the text has no four fields.
-// The position is counted even when the set-up checks would refuse it.
+// The position is counted even when the set-up checks would refuse it. A castling field that
+// only Chess960 bears out (X-FEN or Shredder-FEN) is read as Chess960.
 bool setup_position(Position& pos, const std::string& fen) {
     std::istringstream in(fen);
     std::string placement, side, castling, en_passant;
     if (!(in >> placement >> side >> castling >> en_passant)) {
         return false;
     }
-    setup_from_fen(fen, pos);
+    setup_from_fen(fen, pos, true);
+    if (!pos.castling_960) {
+        setup_from_fen(fen, pos);
+    }
     return true;
 }
 
