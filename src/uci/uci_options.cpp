@@ -179,7 +179,7 @@ struct OptionEntry {
 };
 
 // clang-format off
-const std::array<OptionEntry, 12> VALUED_OPTIONS{{
+const std::array<OptionEntry, 13> VALUED_OPTIONS{{
     {"Hash",            apply_hash},
     {"OwnBook",         apply_own_book},
     {"Book File",       apply_book_file},
@@ -192,6 +192,9 @@ const std::array<OptionEntry, 12> VALUED_OPTIONS{{
          return apply_flag(o, uci_settings.analyse_mode); }},
     {"Ponder",          [](const UciOption& o, const UciWriter&) {
          return apply_flag(o, uci_settings.ponder); }},
+    {"UCI_Chess960",    [](const UciOption& o, const UciWriter&) {
+         uci_settings.last_position.reset();  // the same FEN text may now read otherwise
+         return apply_flag(o, uci_settings.chess960); }},
     {"MultiPV",         [](const UciOption& o, const UciWriter&) {
          return apply_number(o, 1, MAX_MULTIPV, uci_settings.multipv); }},
     {"Threads",         [](const UciOption& o, const UciWriter&) {
@@ -254,6 +257,7 @@ void write_uci_options(const UciWriter& write) {
           (flags.full_search ? "full" : "designed") + " var full var designed");
     write("option name Ponder type check default false");
     write("option name MultiPV type spin default 1 min 1 max " + std::to_string(MAX_MULTIPV));
+    write("option name UCI_Chess960 type check default false");
 }
 
 void clear_search_tables(const UciWriter& write) {
