@@ -5,6 +5,7 @@
 #include "board/make_move.h"
 #include "board/perft.h"
 #include "board/setup.h"
+#include "search/full/bitboard/crosscheck.h"
 #include "search/full/bitboard/movegen.h"
 
 #include <fstream>
@@ -193,6 +194,22 @@ TEST(Chess960, PerftMatchesTheReferenceCountsOnBothBoards) {
         }
     }
     EXPECT_GT(checked, 0);
+}
+
+TEST(Chess960, StartPositionsFollowTheirNumbering) {
+    EXPECT_EQ(full::chess960_first_rank(0), "BBQNNRKR");
+    EXPECT_EQ(full::chess960_first_rank(518), "RNBQKBNR");
+    EXPECT_EQ(full::chess960_first_rank(959), "RKRNNQBB");
+}
+
+// Random games from Chess960 start positions: both boards list the same legal moves and the
+// fast board, played move by move, equals a fresh conversion of the engine's position.
+TEST(Chess960, BoardsAgreeOverRandomGames) {
+    for (const uint64_t seed : {1u, 2u, 3u}) {
+        const full::CrossCheckResult result = full::cross_check_boards(seed, 5000, true);
+        EXPECT_TRUE(result.agree) << result.first_difference;
+        EXPECT_EQ(result.positions, 5000u);
+    }
 }
 
 }  // namespace
