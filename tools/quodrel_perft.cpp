@@ -9,6 +9,7 @@
 //
 //   quodrel-perft --crosscheck N [SEED]     compares the two boards' legal moves in N
 //                                           positions of random games
+//   quodrel-perft --crosscheck960 N [SEED]  the same from Chess960 start positions
 #include "board/perft.h"
 #include "board/position.h"
 #include "board/setup.h"
@@ -35,14 +36,18 @@ constexpr const char* KIWIPETE_FEN =
     "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 
 // Sets `pos` up from a FEN text as every set-up does; false when the text has no four fields.
-// The position is counted even when the set-up checks would refuse it.
+// The position is counted even when the set-up checks would refuse it. A castling field that
+// only Chess960 bears out (X-FEN or Shredder-FEN) is read as Chess960.
 bool setup_position(Position& pos, const std::string& fen) {
     std::istringstream in(fen);
     std::string placement, side, castling, en_passant;
     if (!(in >> placement >> side >> castling >> en_passant)) {
         return false;
     }
-    setup_from_fen(fen, pos);
+    setup_from_fen(fen, pos, true);
+    if (!pos.castling_960) {
+        setup_from_fen(fen, pos);
+    }
     return true;
 }
 
@@ -221,9 +226,9 @@ int run_bench() {
     return 0;
 }
 
-int run_cross_check(uint64_t positions, uint64_t seed) {
+int run_cross_check(uint64_t positions, uint64_t seed, bool chess960) {
     const auto start                    = std::chrono::steady_clock::now();
-    const full::CrossCheckResult result = full::cross_check_boards(seed, positions);
+    const full::CrossCheckResult result = full::cross_check_boards(seed, positions, chess960);
     std::printf("%llu positions, %llu legal moves compared in %.3f s\n",
                 static_cast<unsigned long long>(result.positions),
                 static_cast<unsigned long long>(result.moves), seconds_since(start));
@@ -239,7 +244,8 @@ int usage() {
     std::fprintf(stderr, "usage: quodrel-perft [--fast] FEN DEPTH\n"
                          "       quodrel-perft [--fast] --epd FILE [--max-nodes N]\n"
                          "       quodrel-perft [--fast] --bench\n"
-                         "       quodrel-perft --crosscheck N [SEED]\n");
+                         "       quodrel-perft --crosscheck N [SEED]\n"
+                         "       quodrel-perft --crosscheck960 N [SEED]\n");
     return 2;
 }
 
@@ -261,12 +267,13 @@ int main(int argc, char** argv) {
         --argc;
         ++argv;
     }
-    if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--crosscheck") == 0) {
+    const bool cross_960 = argc >= 2 && std::strcmp(argv[1], "--crosscheck960") == 0;
+    if ((argc == 3 || argc == 4) && (cross_960 || std::strcmp(argv[1], "--crosscheck") == 0)) {
         uint64_t positions = 0, seed = 1;
         if (!read_number(argv[2], positions) || (argc == 4 && !read_number(argv[3], seed))) {
             return usage();
         }
-        return run_cross_check(positions, seed);
+        return run_cross_check(positions, seed, cross_960);
     }
     if (argc == 2 && std::strcmp(argv[1], "--bench") == 0) {
         return run_bench();

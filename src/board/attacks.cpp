@@ -99,8 +99,12 @@ int play_on_board(uint8_t board[64], const Move& move, int side, int white_king,
     const int to        = square_index(move.to_file, move.to_rank);
     const uint8_t piece = board[from];
     const uint8_t taken = board[to];
+    int king_to         = to;
     if (type_of(taken) == KING) {
         // Taking a king changes nothing on the board.
+    } else if (is_castling_960(piece, taken)) {
+        king_to = castling_960_landing(from, to);
+        castle_960(board, from, to, piece);
     } else if (is_en_passant(piece, move, taken)) {
         take_en_passant(board, move, from, to, piece);
     } else if (is_promotion(piece, move)) {
@@ -111,9 +115,9 @@ int play_on_board(uint8_t board[64], const Move& move, int side, int white_king,
         move_piece(board, from, to, piece);
     }
     if (piece == WHITE_KING && type_of(taken) != KING) {
-        white_king = to;
+        white_king = king_to;
     } else if (piece == BLACK_KING && type_of(taken) != KING) {
-        black_king = to;
+        black_king = king_to;
     }
     return side == WHITE ? white_king : black_king;
 }

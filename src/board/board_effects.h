@@ -28,6 +28,16 @@ inline bool is_castling(uint8_t piece, const Move& move) {
            (move.to_file == 6 || move.to_file == 2);
 }
 
+// A king moving onto its own rook castles with it (Chess960 positions write castling so).
+inline bool is_castling_960(uint8_t piece, uint8_t taken) {
+    return type_of(piece) == KING && taken == piece - KING + ROOK;
+}
+
+// Where the king of a Chess960 castling from `from` onto its rook on `to` lands.
+inline int castling_960_landing(int from, int to) {
+    return (from & 56) + (to > from ? 6 : 2);
+}
+
 // The square of the pawn taken en passant: beside the start square, on the target file.
 inline int en_passant_victim(const Move& move) {
     return square_index(move.to_file, move.from_rank);
@@ -58,6 +68,15 @@ inline void castle(uint8_t* board, const Move& move, int from, int to, uint8_t k
     board[rook_to]      = rook;
     board[from]         = EMPTY;
     board[rook_from]    = EMPTY;
+}
+
+// The king and its rook of a Chess960 castling go to the files of ordinary castling.
+inline void castle_960(uint8_t* board, int from, int to, uint8_t king) {
+    const uint8_t rook                       = board[to];
+    board[from]                              = EMPTY;
+    board[to]                                = EMPTY;
+    board[castling_960_landing(from, to)]    = king;
+    board[(from & 56) + (to > from ? 5 : 3)] = rook;
 }
 
 }  // namespace board_effects

@@ -3,6 +3,7 @@
 #include "board/make_move.h"
 
 #include "board/board_effects.h"
+#include "board/castling.h"
 #include "board/history.h"
 
 #include <cassert>
@@ -18,6 +19,10 @@ inline int promotion_gain(int type) {
 // A rook's corner touched by a move loses its castling right, whether the move leaves the
 // corner or lands on it: a rook taken on its corner must not let the other rook inherit it.
 inline void clear_corner_right(Position& pos, int square) {
+    if (pos.castling_960) {
+        clear_960_rook_rights(pos, square);
+        return;
+    }
     switch (square) {
     case 0:
         pos.white_castle_left = 0;
@@ -114,6 +119,14 @@ void apply_move(Position& pos, const Move& move, int quiet) {
         pos.en_passant_file = move.from_file;
     }
     if (type_of(piece) == KING) {
+        if (is_castling_960(piece, taken)) {
+            Move landing    = move;
+            landing.to_file = static_cast<int8_t>(castling_960_landing(from, to) & 7);
+            note_king_move(pos, piece, landing);
+            castle_960(pos.board, from, to, piece);
+            record(pos, quiet, 0);
+            return;
+        }
         note_king_move(pos, piece, move);
         if (is_castling(piece, move)) {
             castle(pos.board, move, from, to, piece);

@@ -5,6 +5,7 @@
 #include "board/move_generation.h"
 
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "board/move_order_keys.h"
 
 #include <array>
@@ -256,6 +257,14 @@ bool Generator::slider(int from, int first_direction, int last_direction) {
 // between king and rook, the side's own rook in the corner, the square passed over not
 // attacked, and outside pseudo-legal mode the landing square not attacked after the move.
 bool Generator::castle(int rank, int right) {
+    if (pos.castling_960) {
+        if (list.count >= MAX_MOVES ||
+            !chess960_castling(pos, right != 0, pseudo_legal != 0, list.moves[list.count])) {
+            return false;
+        }
+        ++list.count;
+        return true;
+    }
     const int base     = rank * 8;
     const uint8_t rook = static_cast<uint8_t>(own | ROOK);
     const uint8_t flag = side == WHITE ? (right ? pos.white_castle_right : pos.white_castle_left)

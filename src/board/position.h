@@ -68,6 +68,12 @@ struct Position {
     int8_t black_pawns;
     uint8_t king_captured;
 
+    // Chess960 castling. Zero (every position of ordinary chess): the kings castle from the
+    // e-file with the rooks in the corners, as a king's two-file step. Otherwise the rook file
+    // of each right below, and castling is written as the king taking its own rook.
+    uint8_t castling_960;
+    int8_t castle_rook_file[4];  // white right, white left, black right, black left
+
     // Every byte zero, as clear_position leaves it.
     Position() { std::memset(static_cast<void*>(this), 0, sizeof *this); }
     Position(const Position& other) { copy_from(other); }

@@ -2,6 +2,7 @@
 #include "board/setup.h"
 
 #include "board/attacks.h"
+#include "board/castling.h"
 #include "board/history.h"
 
 #include <cassert>
@@ -171,6 +172,8 @@ const char* setup_status_text(SetupStatus status) {
         return "the side not to move is in check";
     case SetupStatus::PAWN_ON_EDGE_RANK:
         return "a pawn stands on the first or last rank";
+    case SetupStatus::CASTLING_FIELD:
+        return "castling rights the board does not bear out";
     default:
         return "";
     }
@@ -198,7 +201,7 @@ SetupStatus tidy_and_check_setup(Position& pos) {
     return SetupStatus::OK;
 }
 
-SetupStatus setup_from_fen(const std::string& fen, Position& pos) {
+SetupStatus setup_from_fen(const std::string& fen, Position& pos, bool chess960) {
     std::istringstream in(fen);
     std::string placement, side, castling, en_passant;
     in >> placement >> side >> castling >> en_passant;
@@ -206,8 +209,18 @@ SetupStatus setup_from_fen(const std::string& fen, Position& pos) {
     parse_fen_placement(pos, placement.c_str());
     pos.side_to_move = side == "b" ? BLACK : WHITE;
     parse_fen_castling(pos, castling.c_str());
-    pos.en_passant_file      = en_passant.empty() ? -1 : parse_fen_en_passant(en_passant.c_str());
-    const SetupStatus status = tidy_and_check_setup(pos);
+    pos.en_passant_file = en_passant.empty() ? -1 : parse_fen_en_passant(en_passant.c_str());
+    SetupStatus status  = tidy_and_check_setup(pos);
+    if (chess960) {
+        CastlingSetup setup;
+        if (!read_castling_field(pos.board, castling.empty() ? "-" : castling, setup)) {
+            setup = CastlingSetup{};
+            if (status == SetupStatus::OK) {
+                status = SetupStatus::CASTLING_FIELD;
+            }
+        }
+        apply_castling_setup(pos, setup);
+    }
     start_history(pos);
     return status;
 }

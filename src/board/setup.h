@@ -14,6 +14,7 @@ enum class SetupStatus {
     KING_COUNT,         // a side without exactly one king
     OPPONENT_IN_CHECK,  // the side not to move is in check
     PAWN_ON_EDGE_RANK,  // a pawn on the first or last rank
+    CASTLING_FIELD,     // a Chess960 castling field the board does not bear out
 };
 
 // A few words for a refusal ("" for OK).
@@ -42,5 +43,7 @@ SetupStatus tidy_and_check_setup(Position& pos);
 // passant, read from the blank-separated fields in that order; missing fields take their
 // defaults (the initial position's squares, White, no castling, no en passant); the clocks
 // are not used. Then tidy_and_check_setup, and the history started. `pos` is filled whatever
-// the status, so that callers who want an unusual position can still have it.
-SetupStatus setup_from_fen(const std::string& fen, Position& pos);
+// the status, so that callers who want an unusual position can still have it. With `chess960`
+// the castling field is read as X-FEN or Shredder-FEN (board/castling.h) and refused, not
+// tidied, when the board does not bear it out.
+SetupStatus setup_from_fen(const std::string& fen, Position& pos, bool chess960 = false);

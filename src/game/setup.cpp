@@ -18,9 +18,9 @@ void adopt_setup(const Position& pos) {
 
 }  // namespace
 
-SetupStatus set_position_from_fen(const std::string& fen) {
+SetupStatus set_position_from_fen(const std::string& fen, bool chess960) {
     Position pos;
-    const SetupStatus status = setup_from_fen(fen, pos);
+    const SetupStatus status = setup_from_fen(fen, pos, chess960);
     if (status == SetupStatus::OK) {
         adopt_setup(pos);
     }

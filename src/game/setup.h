@@ -10,8 +10,9 @@
 
 // Sets the game up from FEN text (see setup_from_fen). On OK the game becomes that position
 // with fresh per-game records (as a new game has them) and leaves the book. On refusal
-// nothing changes. Prints nothing; returns the status.
-SetupStatus set_position_from_fen(const std::string& fen);
+// nothing changes. Prints nothing; returns the status. `chess960` reads the castling field
+// as X-FEN or Shredder-FEN.
+SetupStatus set_position_from_fen(const std::string& fen, bool chess960 = false);
 
 // The same from a board file, followed by the settings line when `with_settings` (a game
 // file). On refusal nothing changes and the settings line is not read.

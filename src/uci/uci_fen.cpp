@@ -88,6 +88,14 @@ bool castling_fits(std::string_view field, const Grid& grid) {
     return true;
 }
 
+bool castling_letters_960(std::string_view field) {
+    constexpr std::string_view LETTERS = "KQkqABCDEFGHabcdefgh";
+    return field == "-" || (!field.empty() && field.size() <= 4 &&
+                            std::all_of(field.begin(), field.end(), [&](char c) {
+                                return LETTERS.find(c) != std::string_view::npos;
+                            }));
+}
+
 bool en_passant_fits(std::string_view field, char side, const Grid& grid) {
     if (field == "-") {
         return true;
@@ -113,7 +121,7 @@ bool is_counter(std::string_view field) {
 
 }  // namespace
 
-std::string malformed_fen_reason(std::string_view fen) {
+std::string malformed_fen_reason(std::string_view fen, bool chess960) {
     const std::vector<std::string_view> fields = fields_of(fen);
     if (fields.size() != 6) {
         return "a FEN has six fields";
@@ -128,7 +136,7 @@ std::string malformed_fen_reason(std::string_view fen) {
     if (fields[1] != "w" && fields[1] != "b") {
         return "the side to move is w or b";
     }
-    if (!castling_fits(fields[2], grid)) {
+    if (chess960 ? !castling_letters_960(fields[2]) : !castling_fits(fields[2], grid)) {
         return "castling rights the board does not bear out";
     }
     if (!en_passant_fits(fields[3], fields[1][0], grid)) {

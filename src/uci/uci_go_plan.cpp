@@ -1,8 +1,8 @@
 // Mapping "go" onto the search's regimes.
 #include "uci/uci_go_plan.h"
 
-#include "board/legal_move.h"
 #include "game/game.h"
+#include "uci/uci_moves.h"
 #include "uci/uci_options.h"
 
 #include <algorithm>
@@ -30,7 +30,7 @@ void read_root_options(const UciGo& go, GoPlan& plan) {
     plan.root.lines = static_cast<int>(std::clamp<int64_t>(uci_settings.multipv, 1, MAX_MULTIPV));
     for (const std::string& text : go.searchmoves) {
         Move move{};
-        if (legal_move_from_text(game.position, text, move)) {
+        if (uci_move_from_text(game.position, text, move)) {
             plan.root.moves.push_back(move);
         }
     }

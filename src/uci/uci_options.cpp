@@ -180,7 +180,7 @@ struct OptionEntry {
 };
 
 // clang-format off
-const std::array<OptionEntry, 14> VALUED_OPTIONS{{
+const std::array<OptionEntry, 15> VALUED_OPTIONS{{
     {"Hash",            apply_hash},
     {"OwnBook",         apply_own_book},
     {"Book File",       apply_book_file},
@@ -193,6 +193,9 @@ const std::array<OptionEntry, 14> VALUED_OPTIONS{{
          return apply_flag(o, uci_settings.analyse_mode); }},
     {"Ponder",          [](const UciOption& o, const UciWriter&) {
          return apply_flag(o, uci_settings.ponder); }},
+    {"UCI_Chess960",    [](const UciOption& o, const UciWriter&) {
+         uci_settings.last_position.reset();  // the same FEN text may now read otherwise
+         return apply_flag(o, uci_settings.chess960); }},
     {"MultiPV",         [](const UciOption& o, const UciWriter&) {
          return apply_number(o, 1, MAX_MULTIPV, uci_settings.multipv); }},
     {"Threads",         [](const UciOption& o, const UciWriter&) {
@@ -269,6 +272,7 @@ void write_uci_options(const UciWriter& write) {
           (strength_limit.enabled() ? "true" : "false"));
     write("option name UCI_Elo type spin default " + std::to_string(strength_limit.elo()) +
           " min " + std::to_string(MIN_LIMITED_ELO) + " max " + std::to_string(MAX_LIMITED_ELO));
+    write("option name UCI_Chess960 type check default false");
 }
 
 void clear_search_tables(const UciWriter& write) {

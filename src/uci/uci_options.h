@@ -23,6 +23,7 @@ struct UciSettings {
     bool debug               = false;                     // "debug on": more info strings
     bool ponder              = false;                     // Ponder: the GUI may send "go ponder"
     int64_t multipv          = 1;                         // MultiPV: lines per iteration
+    bool chess960            = false;  // UCI_Chess960: X-FEN, castling as king takes rook
     // The position last set up in full, while the game is still exactly that position.
     std::optional<UciPosition> last_position;
     // The last "position" was refused (a malformed FEN, an illegal move): "go" then answers

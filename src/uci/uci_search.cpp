@@ -13,6 +13,7 @@
 #include "search/search_state.h"
 #include "uci/go_timer.h"
 #include "uci/uci_go_plan.h"
+#include "uci/uci_moves.h"
 #include "uci/uci_options.h"
 #include "uci/uci_output.h"
 
@@ -28,9 +29,7 @@ using Clock = std::chrono::steady_clock;
 constexpr auto STOP_POLL = std::chrono::milliseconds(2);
 
 std::string move_text(const Move& move) {
-    char text[6];
-    move_to_text(move, text);
-    return text;
+    return uci_move_text(game.position, move);
 }
 
 int64_t ms_since(Clock::time_point start) {
@@ -81,9 +80,7 @@ void write_info(GoRun& run, const IterationInfo& info) {
     report.nodes      = run.nodes;
     report.elapsed_ms = ms_since(run.start);
     report.hashfull   = search_engines.hashfull_permille(selected_search());
-    for (const Move& move : info.pv) {
-        report.pv.push_back(move_text(move));
-    }
+    report.pv         = uci_line_texts(game.position, info.pv);
     write_uci_line(format_uci_info(report));
     ++run.written;
     end_search_if_done(run, info);
@@ -173,7 +170,7 @@ std::string answer_go(GoRun& run) {
     const Move move    = choose_move(run);
     std::string answer = move_text(move);
     if (run.best_line.size() >= 2 && same_move(run.best_line.front(), move)) {
-        answer += " ponder " + move_text(run.best_line[1]);
+        answer += " ponder " + uci_line_texts(game.position, {move, run.best_line[1]})[1];
     }
     return answer;
 }

@@ -2,7 +2,6 @@
 // game, position) and the dispatch of "go". Unknown or malformed lines are ignored.
 #include "uci/uci_session.h"
 
-#include "board/legal_move.h"
 #include "board/move_generation.h"
 #include "book/book_lookup.h"
 #include "book/book_state.h"
@@ -15,6 +14,7 @@
 #include "game/tables.h"
 #include "search/full/full_search.h"
 #include "uci/uci_fen.h"
+#include "uci/uci_moves.h"
 #include "uci/uci_options.h"
 #include "uci/uci_output.h"
 #include "uci/uci_search.h"
@@ -38,12 +38,12 @@ bool set_start(const UciPosition& position) {
         new_game();
         return true;
     }
-    const std::string malformed = malformed_fen_reason(position.fen);
+    const std::string malformed = malformed_fen_reason(position.fen, uci_settings.chess960);
     if (!malformed.empty()) {
         write_uci_line("info string position refused: " + malformed);
         return false;
     }
-    const SetupStatus status = set_position_from_fen(position.fen);
+    const SetupStatus status = set_position_from_fen(position.fen, uci_settings.chess960);
     if (status != SetupStatus::OK) {
         write_uci_line(std::string("info string position refused: ") + setup_status_text(status));
         return false;
@@ -137,7 +137,7 @@ void set_uci_position(const UciPosition& position) {
     for (std::size_t i = played; i < position.moves.size(); ++i) {
         const std::string& text = position.moves[i];
         Move move{};
-        if (!legal_move_from_text(game.position, text, move)) {
+        if (!uci_move_from_text(game.position, text, move)) {
             write_uci_line("info string illegal move " + text.substr(0, 16) +
                            ": the position stops before it");
             mark_book_ranges_stale();

@@ -24,6 +24,10 @@ if(Python3_Interpreter_FOUND)
     add_test(NAME protocol_xboard_ponder
              COMMAND ${Python3_EXECUTABLE} ${PROTOCOL_DIR}/xboard_ponder.py $<TARGET_FILE:quodrel>)
     set_tests_properties(protocol_xboard_ponder PROPERTIES TIMEOUT 600)
+    # Chess960: X-FEN positions, castling as the king taking its own rook.
+    add_test(NAME protocol_uci_chess960
+             COMMAND ${Python3_EXECUTABLE} ${PROTOCOL_DIR}/uci_chess960.py $<TARGET_FILE:quodrel>)
+    set_tests_properties(protocol_uci_chess960 PROPERTIES TIMEOUT 120)
     # The same with a helper thread beside the main one: stop, isready and quit reach both.
     add_test(NAME protocol_uci_session_threads
              COMMAND ${Python3_EXECUTABLE} ${PROTOCOL_DIR}/uci_session.py

@@ -20,7 +20,7 @@ constexpr int EXCHANGE_ORDER[6] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};
 
 int captured_value(const Board& board, FastMove move) {
     const int taken = board.type_on(move_to(move));
-    if (taken != EMPTY) {
+    if (taken != EMPTY && (board.pieces(board.side() ^ 1) & bb::bit(move_to(move)))) {
         return SEE_VALUE[taken];
     }
     return board.is_en_passant(move) ? SEE_VALUE[PAWN] : 0;

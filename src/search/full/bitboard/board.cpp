@@ -156,7 +156,9 @@ void Board::play(FastMove m) {
     const int old_ep = ep_;
     ep_              = NO_SQUARE;
     ++fifty_;
-    if (type == KING && (to - from == 2 || from - to == 2)) {
+    if (type == KING && castle_files_ != 0 && (side_bb_[us] & bit(to))) {
+        castle_960(from, to);
+    } else if (type == KING && (to - from == 2 || from - to == 2)) {
         const int rook_from = to > from ? from + 3 : from - 4;
         relocate(from, to);
         relocate(rook_from, (from + to) / 2);
@@ -178,7 +180,11 @@ void Board::play(FastMove m) {
             }
         }
     }
-    castling_ &= CASTLING_MASKS.keep[from] & CASTLING_MASKS.keep[to];
+    if (castle_files_ == 0) {
+        castling_ &= CASTLING_MASKS.keep[from] & CASTLING_MASKS.keep[to];
+    } else if (castling_ != 0) {
+        castling_ &= rights_kept_960(from, to, type);
+    }
     key_ ^= ZOBRIST.castling[castling_];
     side_ = static_cast<uint8_t>(us ^ 1);
     // Kings give no check: only the other four kinds are looked for.
@@ -227,14 +233,15 @@ bool Board::finish_setup(int fifty) {
     if (type_bb_[PAWN] & (RANK_1 | RANK_8)) {
         return false;
     }
-    constexpr uint8_t RIGHT_BITS[4] = {WHITE_SHORT, WHITE_LONG, BLACK_SHORT, BLACK_LONG};
-    constexpr int ROOK_HOMES[4]     = {7, 0, 63, 56};
-    constexpr uint8_t OWNERS[2]     = {WHITE_PART, BLACK_PART};
+    // A right stays when its king and rook stand where it castles from.
     for (int i = 0; i < 4; ++i) {
-        const uint8_t owner = OWNERS[i / 2];
-        if (squares_[i < 2 ? 4 : 60] != (owner | KING) ||
-            squares_[ROOK_HOMES[i]] != (owner | ROOK)) {
-            castling_ &= static_cast<uint8_t>(~RIGHT_BITS[i]);
+        const int side = i / 2, home = side == WHITE ? 0 : 56, king = king_[side];
+        const int rook     = castle_rook_square(i);
+        const bool king_ok = castle_files_ != 0
+                                 ? (king & 56) == home && (rook > king) == (i % 2 == 0)
+                                 : king == home + 4;
+        if (!king_ok || squares_[rook] != (colour_part(side) | ROOK)) {
+            castling_ &= static_cast<uint8_t>(~(1 << i));
         }
     }
     const int ep = ep_;
@@ -287,13 +294,7 @@ bool Board::set_fen(const std::string& fen) {
         }
     }
     side_ = side == "b" ? BLACK : WHITE;
-    for (const char c : rights) {
-        castling_ |= c == 'K'   ? WHITE_SHORT
-                     : c == 'Q' ? WHITE_LONG
-                     : c == 'k' ? BLACK_SHORT
-                     : c == 'q' ? BLACK_LONG
-                                : 0;
-    }
+    read_castling(rights);
     ep_ = static_cast<uint8_t>(square_of_text(ep));
     return finish_setup(fifty);
 }
@@ -310,11 +311,17 @@ bool Board::set_position(const Position& pos) {
             return false;
         }
     }
-    side_          = pos.side_to_move & 1;
-    castling_      = static_cast<uint8_t>((pos.white_castle_right == 1 ? WHITE_SHORT : 0) |
+    side_     = pos.side_to_move & 1;
+    castling_ = static_cast<uint8_t>((pos.white_castle_right == 1 ? WHITE_SHORT : 0) |
                                      (pos.white_castle_left == 1 ? WHITE_LONG : 0) |
                                      (pos.black_castle_right == 1 ? BLACK_SHORT : 0) |
                                      (pos.black_castle_left == 1 ? BLACK_LONG : 0));
+    if (pos.castling_960) {
+        castle_files_ = CHESS960_CASTLING;
+        for (int i = 0; i < 4; ++i) {
+            castle_files_ |= static_cast<uint16_t>((pos.castle_rook_file[i] & 7) << (3 * i));
+        }
+    }
     const int file = pos.en_passant_file;
     ep_            = file >= 0 && file < 8 ? static_cast<uint8_t>(file + (side_ == WHITE ? 40 : 16))
                                            : static_cast<uint8_t>(NO_SQUARE);
@@ -348,7 +355,9 @@ std::string Board::fen() const {
     std::string rights;
     for (int b = 0; b < 4; ++b) {
         if (castling_ & (1 << b)) {
-            rights += letters[b];
+            // Chess960 rights by their rook's file (Shredder-FEN).
+            const char file = static_cast<char>((b < 2 ? 'A' : 'a') + (castle_rook_square(b) & 7));
+            rights += castle_files_ != 0 ? file : letters[b];
         }
     }
     text += rights.empty() ? "-" : rights;

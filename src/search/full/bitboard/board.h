@@ -33,9 +33,11 @@ constexpr int move_promotion(FastMove m) {
     return m >> 12;  // 0 none, else ROOK, KNIGHT, BISHOP or QUEEN
 }
 
-// Castling rights as bits.
+// Castling rights as bits. Bit i is right i of board/castling.h.
 constexpr uint8_t WHITE_SHORT = 1, WHITE_LONG = 2, BLACK_SHORT = 4, BLACK_LONG = 8;
-constexpr int NO_SQUARE = 64;
+// Set in a Chess960 board's rook files (Board::castle_rook_square).
+constexpr uint16_t CHESS960_CASTLING = 1 << 12;
+constexpr int NO_SQUARE              = 64;
 
 class Board {
   public:
@@ -50,6 +52,15 @@ class Board {
     uint64_t key() const { return key_; }
     int fifty() const { return fifty_; }
     uint8_t castling() const { return castling_; }
+    // Chess960 castling: the king and rooks start on any files, and castling is written as
+    // the king taking its own rook. Ordinary chess castles from e1/e8 as a two-file step.
+    bool chess960() const { return castle_files_ != 0; }
+    // Start square of the rook of right `right` (0 to 3, as the bits of castling()).
+    int castle_rook_square(int right) const {
+        const int file =
+            castle_files_ != 0 ? (castle_files_ >> (3 * right)) & 7 : (right % 2 == 0 ? 7 : 0);
+        return (right < 2 ? 0 : 56) + file;
+    }
     int en_passant() const { return ep_; }  // NO_SQUARE when no capture en passant is possible
     uint8_t piece_on(int square) const { return squares_[square]; }
     int type_on(int square) const { return squares_[square] & TYPE_MASK; }
@@ -70,7 +81,9 @@ class Board {
     // Whether a piece of `by` attacks `square`.
     bool attacked_by(int by, int square, bb::Bitboard occupied) const;
 
-    bool is_capture(FastMove m) const { return squares_[move_to(m)] != EMPTY || is_en_passant(m); }
+    bool is_capture(FastMove m) const {
+        return (side_bb_[side_ ^ 1] & bb::bit(move_to(m))) != 0 || is_en_passant(m);
+    }
     bool is_en_passant(FastMove m) const {
         return move_to(m) == ep_ && type_on(move_from(m)) == PAWN;
     }
@@ -92,6 +105,10 @@ class Board {
     void relocate(int from, int to);
     bool finish_setup(int fifty);
     void set_en_passant_after_double(int skipped, int taker);
+    void castle_960(int from, int to);
+    uint8_t rights_kept_960(int from, int to, int type) const;
+    void read_castling(const std::string& rights);
+    bool castling_listed(FastMove m) const;
 
     bb::Bitboard type_bb_[7];
     bb::Bitboard side_bb_[2];
@@ -104,6 +121,7 @@ class Board {
     uint8_t castling_;
     uint8_t ep_;
     uint8_t fifty_;
+    uint16_t castle_files_;  // 0, or CHESS960_CASTLING with three bits of rook file per right
 };
 
 // Zobrist keys: pieces by code and square, the side to move, castling rights, en passant file.

@@ -5,6 +5,7 @@
 #include "board/make_move.h"
 #include "board/move_generation.h"
 #include "board/position.h"
+#include "board/setup.h"
 #include "search/full/bitboard/movegen.h"
 
 #include <algorithm>
@@ -80,9 +81,49 @@ std::string compare(const Position& pos, const Board& played, const MoveList& en
     return {};
 }
 
+// A game's first position: the ordinary one, or a Chess960 one chosen by `random`.
+void start_game(Position& pos, bool chess960, uint64_t random) {
+    if (!chess960) {
+        set_initial_position(pos);
+        return;
+    }
+    std::string white = chess960_first_rank(static_cast<int>(random % 960));
+    std::string black = white;
+    std::transform(black.begin(), black.end(), black.begin(),
+                   [](char c) { return static_cast<char>(c - 'A' + 'a'); });
+    setup_from_fen(black + "/pppppppp/8/8/8/8/PPPPPPPP/" + white + " w KQkq - 0 1", pos, true);
+}
+
 }  // namespace
 
-CrossCheckResult cross_check_boards(uint64_t seed, uint64_t positions) {
+std::string chess960_first_rank(int number) {
+    std::string rank(8, '.');
+    const auto place_on_free = [&rank](int nth, char piece) {
+        for (char& square : rank) {
+            if (square == '.' && nth-- == 0) {
+                square = piece;
+                return;
+            }
+        }
+    };
+    constexpr int KNIGHTS[10][2] = {{0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2},
+                                    {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
+    number                       = std::clamp(number, 0, 959);
+    rank[2 * (number % 4) + 1]   = 'B';
+    number /= 4;
+    rank[2 * (number % 4)] = 'B';
+    number /= 4;
+    place_on_free(number % 6, 'Q');
+    number /= 6;
+    place_on_free(KNIGHTS[number][1], 'N');  // the later square first: the earlier stays put
+    place_on_free(KNIGHTS[number][0], 'N');
+    place_on_free(0, 'R');
+    place_on_free(0, 'K');
+    place_on_free(0, 'R');
+    return rank;
+}
+
+CrossCheckResult cross_check_boards(uint64_t seed, uint64_t positions, bool chess960) {
     CrossCheckResult result;
     uint64_t random = seed * 0x9E3779B97F4A7C15ULL + 1;
     auto next       = [&random]() {
@@ -93,7 +134,7 @@ CrossCheckResult cross_check_boards(uint64_t seed, uint64_t positions) {
     };
     while (result.positions < positions) {
         Position pos;
-        set_initial_position(pos);
+        start_game(pos, chess960, next());
         Board board;
         board.set_position(pos);
         for (int ply = 0; ply < MAX_GAME_PLIES && result.positions < positions; ++ply) {

@@ -15,7 +15,12 @@ struct CrossCheckResult {
     std::string first_difference;  // FEN and what differs, when they disagree
 };
 
-// Compares `positions` positions of random games started from `seed`.
-CrossCheckResult cross_check_boards(uint64_t seed, uint64_t positions);
+// Compares `positions` positions of random games started from `seed`; with `chess960` each
+// game starts from a random Chess960 start position with all four castling rights.
+CrossCheckResult cross_check_boards(uint64_t seed, uint64_t positions, bool chess960 = false);
+
+// The white first rank of Chess960 start position `number` (0 to 959 in Scharnagl's
+// numbering; 518 is ordinary chess), as FEN letters.
+std::string chess960_first_rank(int number);
 
 }  // namespace full

@@ -3,6 +3,8 @@
 // En passant gets a full test, as it empties two squares of one rank.
 #include "search/full/bitboard/movegen.h"
 
+#include <algorithm>
+
 namespace full {
 
 using namespace bb;
@@ -140,7 +142,41 @@ template <int TYPE> void piece_moves(Context& c) {
     }
 }
 
+// Chess960: every square the king or the rook crosses or lands on is empty but for the two
+// of them (the squares form one stretch of the rank), no square the king passes is attacked,
+// and the king is not attacked where it lands once the rook has moved too.
+void castling_moves_960(Context& c) {
+    const int base = c.us == WHITE ? 0 : 56;
+    for (int right = 2 * c.us; right < 2 * c.us + 2; ++right) {
+        if (!(c.board.castling() & (1 << right))) {
+            continue;
+        }
+        const bool king_side = right % 2 == 0;
+        const int rook = c.board.castle_rook_square(right), king_to = base + (king_side ? 6 : 2);
+        const int rook_to   = base + (king_side ? 5 : 3);
+        const int low       = std::min({c.king, rook, king_to, rook_to});
+        const int high      = std::max({c.king, rook, king_to, rook_to});
+        const Bitboard span = ((Bitboard{2} << high) - (Bitboard{1} << low));
+        if (c.occupied & span & ~bit(c.king) & ~bit(rook)) {
+            continue;
+        }
+        bool safe = true;
+        for (int s = c.king; s != king_to && safe;) {
+            s += king_to > c.king ? 1 : -1;
+            safe = !c.board.attacked_by(c.them, s, c.occupied);
+        }
+        const Bitboard after = (c.occupied ^ bit(c.king) ^ bit(rook)) | bit(king_to) | bit(rook_to);
+        if (safe && !c.board.attacked_by(c.them, king_to, after)) {
+            c.list.add(make_fast_move(c.king, rook));
+        }
+    }
+}
+
 void castling_moves(Context& c) {
+    if (c.board.chess960()) {
+        castling_moves_960(c);
+        return;
+    }
     const uint8_t rights      = c.board.castling();
     const int base            = c.us == WHITE ? 0 : 56;
     const uint8_t short_right = c.us == WHITE ? WHITE_SHORT : BLACK_SHORT;
@@ -217,14 +253,36 @@ uint64_t fast_perft(const Board& board, int depth) {
     return total;
 }
 
+bool Board::castling_listed(FastMove m) const {
+    if (in_check()) {
+        return false;
+    }
+    FastMoveList castles;
+    Context c{*this,      castles,         GenKind::QUIET,      side_, side_ ^ 1, king_[side_],
+              occupied(), side_bb_[side_], side_bb_[side_ ^ 1], 0,     0};
+    castling_moves(c);
+    for (int i = 0; i < castles.count; ++i) {
+        if (castles.moves[i].move == m) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool Board::is_legal(FastMove m) const {
     const int from = move_from(m), to = move_to(m), promotion = move_promotion(m), us = side_;
     const uint8_t code = squares_[from];
-    if (m == NO_FAST_MOVE || code == EMPTY || (side_bb_[us] & bit(from)) == 0 ||
-        (side_bb_[us] & bit(to)) != 0) {
+    if (m == NO_FAST_MOVE || code == EMPTY || (side_bb_[us] & bit(from)) == 0) {
         return false;
     }
-    const int type       = code & TYPE_MASK;
+    const int type = code & TYPE_MASK;
+    if (type == KING &&
+        (castle_files_ != 0 ? (side_bb_[us] & bit(to)) != 0 : (to - from == 2 || from - to == 2))) {
+        return promotion == 0 && castling_listed(m);
+    }
+    if ((side_bb_[us] & bit(to)) != 0) {
+        return false;
+    }
     const Bitboard last  = us == WHITE ? RANK_8 : RANK_1;
     const Bitboard occ   = occupied();
     const bool promoting = type == PAWN && (bit(to) & last);
@@ -243,20 +301,6 @@ bool Board::is_legal(FastMove m) const {
         if (!ok) {
             return false;
         }
-    } else if (type == KING && (to - from == 2 || from - to == 2)) {
-        FastMoveList castles;
-        Context c{*this, castles,      GenKind::QUIET,   us, us ^ 1, king_[us],
-                  occ,   side_bb_[us], side_bb_[us ^ 1], 0,  0};
-        if (in_check()) {
-            return false;
-        }
-        castling_moves(c);
-        for (int i = 0; i < castles.count; ++i) {
-            if (castles.moves[i].move == m) {
-                return true;
-            }
-        }
-        return false;
     } else {
         const Bitboard reach = type == KNIGHT   ? knight_attacks(from)
                                : type == BISHOP ? bishop_attacks(from, occ)
