@@ -257,13 +257,12 @@ bool Generator::slider(int from, int first_direction, int last_direction) {
 // between king and rook, the side's own rook in the corner, the square passed over not
 // attacked, and outside pseudo-legal mode the landing square not attacked after the move.
 bool Generator::castle(int rank, int right) {
-    if (pos.castling_960) {
-        if (list.count >= MAX_MOVES ||
-            !chess960_castling(pos, right != 0, pseudo_legal != 0, list.moves[list.count])) {
-            return false;
-        }
-        ++list.count;
-        return true;
+    if (pos.castling_960) {  // any king and rook files: the castling module decides
+        const bool added =
+            list.count < MAX_MOVES &&
+            chess960_castling(pos, right != 0, pseudo_legal != 0, list.moves[list.count]);
+        list.count += added ? 1 : 0;
+        return added;
     }
     const int base     = rank * 8;
     const uint8_t rook = static_cast<uint8_t>(own | ROOK);

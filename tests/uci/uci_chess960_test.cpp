@@ -20,12 +20,6 @@ class UciChess960Test : public UciTest {
         UciTest::SetUp();
         flags.full_search = 1;
     }
-    static std::string bestmove_of(const std::string& out) {
-        const std::size_t at = out.rfind("bestmove ");
-        return at == std::string::npos
-                   ? ""
-                   : out.substr(at + 9, out.find_first_of(" \n", at + 9) - at - 9);
-    }
     // The first rank of the side that moved (rank 0 White, 7 Black) as piece letters.
     static std::string rank_text(int rank) {
         std::string text;

@@ -21,12 +21,6 @@ class UciPositionTest : public UciTest {
         UciTest::SetUp();
         flags.full_search = 1;
     }
-    static std::string bestmove_of(const std::string& out) {
-        const std::size_t at = out.rfind("bestmove ");
-        return at == std::string::npos
-                   ? ""
-                   : out.substr(at + 9, out.find_first_of(" \n", at + 9) - at - 9);
-    }
 };
 
 // Positions a draw rule ends in the game record: the GUI decides, the engine moves.

@@ -15,12 +15,6 @@ namespace {
 
 class UciStrengthTest : public UciTest {
   protected:
-    // The move of the "bestmove" line, empty when there is none.
-    static std::string bestmove_of(const std::string& out) {
-        std::smatch found;
-        const std::regex best(R"(bestmove (\S+))");
-        return std::regex_search(out, found, best) ? found[1].str() : std::string();
-    }
     // The node count of the last "info depth" line, -1 when there is none.
     static int64_t last_nodes(const std::string& out) {
         const std::regex info(R"(info depth .* nodes (\d+))");

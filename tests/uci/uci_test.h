@@ -31,4 +31,11 @@ class UciTest : public EngineTest {
         }
         return testing::internal::GetCapturedStdout();
     }
+    // The move of the last "bestmove" line in `out`, empty when there is none.
+    static std::string bestmove_of(const std::string& out) {
+        const std::size_t at = out.rfind("bestmove ");
+        return at == std::string::npos
+                   ? ""
+                   : out.substr(at + 9, out.find_first_of(" \n", at + 9) - at - 9);
+    }
 };
