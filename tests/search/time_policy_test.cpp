@@ -155,14 +155,15 @@ TEST(AllotTime, FirstMoveAtCommonControlsIsSensible) {
 // Plays `moves` moves that each use the whole hard limit plus `lag` ms the engine does not
 // see (pipe, scheduling), adding the increment and refilling the clock at each control.
 // Returns the lowest clock reading seen before a move, or -1 on a flag.
+// A `spike` ms delay hits move `spike_at` on top of the lag (a loaded machine's stall).
 int64_t lowest_clock_in_game(int64_t base, int64_t increment, int moves_per_control, int64_t lag,
-                             int moves) {
+                             int moves, int64_t spike = 0, int spike_at = -1) {
     int64_t clock  = base;
     int64_t lowest = base;
     for (int made = 0; made < moves; ++made) {
         ClockReading r =
             reading(clock, increment, moves_to_go_in_control(moves_per_control, made), 30);
-        clock -= allot_time(r).hard_ms + lag;
+        clock -= allot_time(r).hard_ms + lag + (made == spike_at ? spike : 0);
         if (clock <= 0) {
             return -1;
         }
@@ -189,6 +190,20 @@ TEST(AllotTime, WholeGamesNeverFlag) {
             // Sudden death without increment cannot survive endless lag; 120 moves is a long game.
             EXPECT_GT(lowest_clock_in_game(c.base, c.increment, c.moves_per_control, lag, 120), 0);
         }
+    }
+}
+
+TEST(AllotTime, ALateStallAtSuddenDeathWithIncrementDoesNotFlag) {
+    // Late in a long game every move has run to its hard limit, so the clock is as low as the
+    // policy lets it get; then one move stalls for 300 ms. Living on the increment with a
+    // single overhead in hand, 3 s + 0.03 s and 10 s + 0.1 s flagged here.
+    struct Case {
+        int64_t base, increment;
+    };
+    const Case cases[] = {{3000, 30}, {10000, 100}, {30000, 300}, {60000, 600}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.base) + " + " + std::to_string(c.increment));
+        EXPECT_GT(lowest_clock_in_game(c.base, c.increment, 0, 8, 120, 300, 100), 0);
     }
 }
 
