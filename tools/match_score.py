@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Scores a match PGN for the engine whose name contains NAME: wins, draws, losses, the
-score, an Elo estimate with a 95% margin, and how the games ended.
+score, an Elo estimate with a 95% margin, how the games ended, and every game NAME lost by
+forfeit (time, an illegal move, a false claim, a crash or a stalled engine).
 
 Usage: tools/match_score.py GAMES.pgn NAME
 """
@@ -14,6 +15,9 @@ text = open(path, errors="replace").read()
 games = re.split(r"\n(?=\[Event )", text.strip()) if text.strip() else []
 wins = draws = losses = 0
 endings = Counter()
+FORFEIT_WORDS = ("time", "illegal", "false", "crash", "disconnect", "forfeit", "stall", "exit",
+                 "died", "invalid")
+forfeits = []
 for game in games:
     tags = dict(re.findall(r'\[(\w+) "([^"]*)"\]', game))
     result = tags.get("Result", "*")
@@ -28,7 +32,11 @@ for game in games:
     else:
         continue
     comment = re.findall(r"\{([^{}]*)\}\s*(?:1-0|0-1|1/2-1/2)\s*$", game)
-    endings[(comment[0] if comment else "?").strip()] += 1
+    ending = (comment[0] if comment else "?").strip()
+    endings[ending] += 1
+    lost = result in ("1-0", "0-1") and (result == "1-0") != ours_white
+    if lost and any(word in ending.lower() for word in FORFEIT_WORDS):
+        forfeits.append(f"game {wins + draws + losses}: {ending}")
 n = wins + draws + losses
 if n == 0:
     print("no finished games")
@@ -44,3 +52,6 @@ print(f"+{wins} ={draws} -{losses} of {n}: {100 * score:.1f}%  Elo {elo(score):+
       f"(95%: {elo(score - margin):+.0f} .. {elo(score + margin):+.0f})")
 for ending, count in endings.most_common():
     print(f"  {count:3d}  {ending}")
+print(f"forfeits of {name}: {len(forfeits)}")
+for line in forfeits:
+    print(f"  {line}")
