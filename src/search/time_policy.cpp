@@ -140,14 +140,14 @@ TimeAllotment allot_time(const ClockReading& clock) {
 
     // Every move still to come before the clock is refilled may lose the overhead to delays
     // the engine cannot see; what the increment does not give back is kept in reserve, so
-    // that even moves that all run to their hard limit leave the clock above zero. With an
-    // increment the clock also keeps a cushion of up to ten increments: living on the
-    // increment alone, one move held up by a loaded machine would otherwise flag.
+    // that even moves that all run to their hard limit leave the clock above zero. It is at
+    // least a cushion of ten increments (at most an overhead for each later move): a clock
+    // living on the increment alone flags on the first move a loaded machine holds up.
     const int64_t later_moves = std::min(horizon, MAX_RESERVED_MOVES) - 1;
+    const int64_t unreturned  = std::max<int64_t>(0, overhead - increment) * later_moves;
     const int64_t cushion     = std::min(overhead * later_moves, 10 * increment);
-    const int64_t reserve =
-        overhead + std::max<int64_t>(0, overhead - increment) * later_moves + cushion;
-    const int64_t usable = std::max<int64_t>(0, remaining - reserve);
+    const int64_t reserve     = overhead + std::max(unreturned, cushion);
+    const int64_t usable      = std::max<int64_t>(0, remaining - reserve);
 
     // The hard limit takes at most this share of the usable time: 80% on the last move of a
     // control, falling towards 40% as the control's end gets further away.
