@@ -155,7 +155,9 @@ int play_move(const Move& move, MoveSource source, const EngineSettings* setting
         std::printf("move %s\n", text != nullptr ? text : own_text);
         std::fflush(stdout);
     }
-    write_game_record();
+    if (!flags.record_deferred) {
+        write_game_record();
+    }
     show_board();
     game.position.side_to_move = static_cast<uint8_t>(game.position.side_to_move ^ 1);
     return test_game_end();

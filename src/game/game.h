@@ -52,6 +52,8 @@ struct SessionFlags {
     int32_t analyzing;         // XBoard analysis mode; "analyze" until "exit"
     int32_t full_search;       // the full-strength search plays; "searchmode", UCI's default
     XboardClock clock;         // what an XBoard front end tells of its clocks
+    int32_t record_deferred;   // play_move leaves the game record file alone (a UCI move list
+                               // being replayed writes it once, at the end)
 };
 
 extern GameState game;

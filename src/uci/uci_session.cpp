@@ -7,6 +7,7 @@
 #include "book/book_state.h"
 #include "core/names.h"
 #include "game/command_log.h"
+#include "game/display.h"
 #include "game/game.h"
 #include "game/input_reader.h"
 #include "game/search_input.h"
@@ -120,10 +121,27 @@ void enter_uci_mode() {
     write_handshake();
 }
 
+// Replays a move list with the game record written once, when the list is done (or stops
+// at an illegal move), rather than after every move: a long game's record rewritten a few
+// hundred times costs a ponder miss a large part of a short clock.
+class DeferredRecord {
+  public:
+    DeferredRecord() { flags.record_deferred = 1; }
+    ~DeferredRecord() {
+        flags.record_deferred = 0;
+        if (game.move_text.length > 0) {
+            write_game_record_for(game.position.side_to_move);
+        }
+    }
+    DeferredRecord(const DeferredRecord&)            = delete;
+    DeferredRecord& operator=(const DeferredRecord&) = delete;
+};
+
 void set_uci_position(const UciPosition& position) {
     // A GUI sends the whole game before every move: when it only adds moves to the game
-    // set up last time, only those are played (each move rewrites the game record file).
+    // set up last time, only those are played.
     const std::size_t played = continued_moves(position);
+    const DeferredRecord record;
     uci_settings.last_position.reset();
     uci_settings.position_refused = true;  // until the whole position stands
     if (played == 0) {

@@ -2,6 +2,7 @@
 // position with a legal move gets one, a malformed or refused position gets no move at all
 // (never one of the position set up before), and a new game starts from empty tables.
 #include "board/legal_move.h"
+#include "core/names.h"
 #include "game/game.h"
 #include "support/test_support.h"
 #include "uci/uci_fen.h"
@@ -106,6 +107,33 @@ TEST_F(UciPositionTest, UciNewGameStartsFromEmptyTables) {
     run("position startpos moves d2d4 d7d5\ngo depth 8");
     EXPECT_EQ(nodes_of(run("ucinewgame\n" + go)), fresh);
     EXPECT_NE(fresh, "none");
+}
+
+// A move list is replayed with the game record written once at the end; the record still
+// follows every position: a continued game, a game that took another turn at its last move
+// (a ponder miss), a list stopped by an illegal move, and a new start.
+TEST_F(UciPositionTest, TheGameRecordFollowsEveryPosition) {
+    struct Case {
+        const char* position;
+        const char* recorded;  // the record's move list, one move a line
+    };
+    const Case cases[] = {
+        {"position startpos moves e2e4 e7e5 g1f3", "e2e4\ne7e5\ng1f3\n"},
+        {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1b5", "e2e4\ne7e5\ng1f3\nb8c6\nf1b5\n"},
+        {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4", "e2e4\ne7e5\ng1f3\nb8c6\nf1c4\n"},
+        {"position startpos moves d2d4 d7d5 e1e3 c2c4", "d2d4\nd7d5\n"},
+        {"position startpos moves c2c4", "c2c4\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.position);
+        run(c.position);
+        const std::string record = read_text_file(GAME_RECORD_FILE);
+        const std::size_t start  = record.find("textmode engine)\n\n");
+        const std::size_t end    = record.find("\nNow the final game set");
+        ASSERT_NE(start, std::string::npos);
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_EQ(record.substr(start + 18, end - start - 18), c.recorded);
+    }
 }
 
 }  // namespace
