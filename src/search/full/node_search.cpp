@@ -55,7 +55,7 @@ bool prunes(const Board& board, FastMove move, bool tactical, MoveKind kind, int
 NodeSearch::NodeSearch(TranspositionTable& table, History& history, const EvalWeights& weights,
                        const EvalStyle& style, const FullSearchLimits& limits,
                        const std::atomic<bool>* stop, SteadyClock::time_point start)
-    : table_(table), history_(history), weights_(weights), style_(style), limits_(limits),
+    : table_(table), history_(history), terms_(weights), style_(style), limits_(limits),
       stop_(stop), start_(start), eval_cache_(EVAL_CACHE_SIZE, 0), frames_(MAX_PLY + 2) {}
 
 bool NodeSearch::count_node(int ply) {
@@ -116,7 +116,7 @@ int NodeSearch::static_eval(int ply) {
     if ((entry ^ key) >> 16 == 0) {
         return static_cast<int16_t>(entry & 0xFFFF);
     }
-    const int score = evaluate(f.board, weights_, style_, &pawn_cache_);
+    const int score = evaluate(f.board, terms_, style_, &pawn_cache_);
     if (score >= INT16_MIN && score <= INT16_MAX) {
         entry = (key & ~uint64_t{0xFFFF}) | static_cast<uint16_t>(score);
     }
