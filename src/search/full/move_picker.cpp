@@ -174,8 +174,15 @@ FastMove MovePicker::next() {
             }
             table_move_ = NO_FAST_MOVE;
             break;
-        case MAKE_TACTICAL:
         case MAKE_QUIET:
+            if (skip_quiets_) {
+                index_ = bad_begin_;
+                stage_ = BAD_TACTICAL;
+                break;
+            }
+            generate_stage();
+            break;
+        case MAKE_TACTICAL:
         case MAKE_EVASIONS:
             generate_stage();
             break;
@@ -185,7 +192,7 @@ FastMove MovePicker::next() {
             }
             break;
         case REFUTATIONS:
-            while (refutation_ < 3) {
+            while (refutation_ < 3 && !skip_quiets_) {
                 const FastMove m = refutations_[refutation_++];
                 if (m != NO_FAST_MOVE && m != table_move_ && !board_.is_tactical(m) &&
                     board_.is_legal(m)) {
@@ -196,7 +203,7 @@ FastMove MovePicker::next() {
             stage_ = MAKE_QUIET;
             break;
         case QUIETS:
-            while (index_ < end_) {
+            while (index_ < end_ && !skip_quiets_) {
                 const FastMove m = list_.moves[index_++].move;
                 if (!tried_before(m)) {
                     kind_ = MoveKind::QUIET;
