@@ -48,6 +48,7 @@ class MovePicker {
     void score_tactical(int begin, int end);
     void score_evasions();
     int best_from(int index, int end);
+    int best_settled_from(int index, int end);
     void sort_descending(int begin, int end);
     bool tried_before(FastMove m) const;
 

@@ -146,4 +146,31 @@ TEST(MovePicker, SkippingQuietMovesKeepsTheRestInOrder) {
     }
 }
 
+// Out of check, a capture or promotion comes out among the good ones exactly when it is not
+// an under-promotion and does not lose material in the exchange, whether or not the picker
+// needed the exchange evaluation to tell.
+TEST(MovePicker, CapturesAreGoodOrBadByTheirExchange) {
+    full::History history{};
+    history.clear();
+    for (const std::string& fen : suite_positions()) {
+        Board board;
+        ASSERT_TRUE(board.set_fen(fen)) << fen;
+        if (board.in_check()) {
+            continue;
+        }
+        const FastMove none[2] = {full::NO_FAST_MOVE, full::NO_FAST_MOVE};
+        full::MovePicker picker(board, full::NO_FAST_MOVE, none, full::NO_FAST_MOVE, history);
+        for (FastMove m; (m = picker.next()) != full::NO_FAST_MOVE;) {
+            if (!board.is_tactical(m)) {
+                continue;
+            }
+            const int promotion = full::move_promotion(m);
+            const bool good =
+                (promotion == 0 || promotion == QUEEN) && full::static_exchange(board, m) >= 0;
+            EXPECT_EQ(picker.kind(), good ? MoveKind::GOOD_CAPTURE : MoveKind::BAD_CAPTURE)
+                << fen << " " << full::fast_move_text(m);
+        }
+    }
+}
+
 }  // namespace
