@@ -98,19 +98,21 @@ int king_danger(int units, int attackers, int lone_percent) {
 }
 
 struct Evaluator {
+    Evaluator(const Board& b, const EvalTerms& terms) : board(b), t(terms) {}
     const Board& board;
     const EvalTerms& t;
-    PackedScore score        = 0;       // White's terms minus Black's
-    int units[2]             = {0, 0};  // attack units against the enemy king
-    int attackers[2]         = {0, 0};
-    int phase                = 0;
-    int nonpawn[2]           = {0, 0};
-    Squares occupied         = 0;
-    Squares pawn_hits[2]     = {0, 0};
-    Squares zone[2]          = {0, 0};  // squares around each king
-    Squares attacks[2]       = {0, 0};  // every square each side attacks
-    Squares attacks_by[2][7] = {};      // by side and attacking piece type
-    Squares passers[2]       = {0, 0};
+    PackedScore score    = 0;       // White's terms minus Black's
+    int units[2]         = {0, 0};  // attack units against the enemy king
+    int attackers[2]     = {0, 0};
+    int phase            = 0;
+    int nonpawn[2]       = {0, 0};
+    Squares occupied     = 0;
+    Squares pawn_hits[2] = {0, 0};
+    Squares zone[2]      = {0, 0};  // squares around each king
+    Squares attacks[2]   = {0, 0};  // every square each side attacks
+    Squares attacks_by[2][7];       // by side and piece type, knight to queen (set by
+                                    // score_pieces before use)
+    Squares passers[2] = {0, 0};
 
     template <int Side> void add(int term, int count = 1) {
         if constexpr (Side == WHITE) {
@@ -365,7 +367,7 @@ int Evaluator::blend(const EvalStyle& style) const {
 }  // namespace
 
 int evaluate(const Board& board, const EvalTerms& terms, const EvalStyle& style, PawnCache* pawns) {
-    Evaluator e{board, terms};
+    Evaluator e(board, terms);
     e.setup();
     e.pawn_terms(pawns);
     e.score_side<WHITE>();
