@@ -233,7 +233,11 @@ template <int Type> Squares reach(int square, Squares occupied) {
 template <int Side, int Type> void Evaluator::score_pieces() {
     constexpr int ENEMY = Side ^ 1;
     const Squares mine  = board.pieces(Side, Type);
-    const int count     = few_of(mine);
+    if (mine == 0) {
+        attacks_by[Side][Type] = 0;
+        return;  // every term below would add nothing
+    }
+    const int count = few_of(mine);
     add<Side>(MATERIAL_TERM[Type], count);
     phase += PHASE_OF[Type] * count;
     nonpawn[Side] += t.w.mg[MATERIAL_TERM[Type]] * count;
@@ -244,7 +248,7 @@ template <int Side, int Type> void Evaluator::score_pieces() {
         const int square   = pop_square(left);
         const Squares hits = reach<Type>(square, occupied);
         reached |= hits;
-        mobility += count_of(hits & safe) - USUAL_REACH[Type];
+        mobility += count_of(hits & safe);
         const int hits_on_zone = few_of(hits & zone[ENEMY]);
         on_zone += hits_on_zone;
         zone_attackers += hits_on_zone > 0 ? 1 : 0;
@@ -256,7 +260,7 @@ template <int Side, int Type> void Evaluator::score_pieces() {
             }
         }
     }
-    add<Side>(MOBILITY_TERM[Type], mobility);
+    add<Side>(MOBILITY_TERM[Type], mobility - USUAL_REACH[Type] * count);
     units[Side] += t.w.mg[ATTACK_TERM[Type]] * on_zone;
     attackers[Side] += zone_attackers;
     attacks[Side] |= reached;
