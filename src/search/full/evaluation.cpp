@@ -1,17 +1,25 @@
-// The full search's evaluation. One pass finds the pawns (files, ranks, pawn attacks), a
-// second scores every piece; middlegame and endgame sums are blended by the material left.
+// The full search's evaluation. The pawn terms come from the pawn cache or one pass over the
+// pawns; then each side's pieces are scored by type, and the threats and king attacks from
+// the squares both sides reach. Middlegame and endgame values are summed packed in one word,
+// White's terms minus Black's, and blended by the material left.
 #include "search/full/evaluation.h"
 
 #include "search/full/bitboard/board.h"
-#include "search/full/board_link.h"
 #include "search/full/piece_tables.h"
 #include "search/full/reach_tables.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 
 namespace full {
+
+EvalTerms::EvalTerms(const EvalWeights& weights) : w(weights) {
+    for (int term = 0; term < TERM_COUNT; ++term) {
+        packed[term] = pack_score(weights.mg[term], weights.eg[term]);
+    }
+}
 
 namespace {
 
@@ -30,259 +38,53 @@ constexpr int ATTACK_TERM[7] = {
 // Usual number of squares a piece reaches, by type; mobility counts the difference.
 constexpr int USUAL_REACH[7] = {0, 0, 7, 4, 7, 14, 0};
 
-inline int relative_rank(int side, int rank) {
-    return side == WHITE ? rank : 7 - rank;
+constexpr Squares RANK_BITS = 0xFF;
+
+// A side's ranks by number as seen from its own side (0 the first rank).
+constexpr Squares own_rank(int side, int rank) {
+    return RANK_BITS << (8 * (side == WHITE ? rank : 7 - rank));
 }
 
-struct Evaluator {
-    const Board& board;
-    const EvalWeights& w;
-    int mg[2]                = {0, 0};
-    int eg[2]                = {0, 0};
-    int units[2]             = {0, 0};  // attack units against the enemy king
-    int attackers[2]         = {0, 0};
-    int phase                = 0;
-    int nonpawn[2]           = {0, 0};
-    Squares pieces[2][7]     = {};  // by side and type
-    Squares own[2]           = {0, 0};
-    Squares occupied         = 0;
-    Squares pawn_hits[2]     = {0, 0};
-    Squares zone[2]          = {0, 0};  // squares around each king
-    Squares attacks[2]       = {0, 0};  // every square each side attacks
-    Squares attacks_by[2][7] = {};      // by side and attacking piece type
-
-    void add(int side, int term, int count = 1) {
-        mg[side] += w.mg[term] * count;
-        eg[side] += w.eg[term] * count;
-    }
-    Squares passers[2] = {0, 0};
-
-    void sort_pieces();
-    void pawn_terms(PawnCache* cache);
-    void score_pawns(int side);
-    void score_passers(int side);
-    void score_pieces(int side, int type);
-    Squares reach(int type, int square) const;
-    void score_king(int side, int square);
-    void score_threats(int side);
-    void score_safe_checks(int side);
-    int passer_king_distance(int side, int stop) const;
-    void score_weak_king_squares(int side);
-    int blend(const EvalStyle& style) const;
+// Where a king on its own first two ranks finds its shield: the squares one and two ranks
+// ahead on its file and the files beside it. Empty for a king further up.
+struct ShieldTables {
+    Squares shield[2][64]   = {};
+    uint8_t files_around[8] = {};  // the file and its neighbours, one bit a file
 };
 
-void Evaluator::sort_pieces() {
+constexpr ShieldTables make_shield_tables() {
+    ShieldTables t;
+    for (int f = 0; f < 8; ++f) {
+        for (int g = std::max(f - 1, 0); g <= std::min(f + 1, 7); ++g) {
+            t.files_around[f] = static_cast<uint8_t>(t.files_around[f] | (1 << g));
+        }
+    }
     for (int side = 0; side < 2; ++side) {
-        for (int type = PAWN; type <= KING; ++type) {
-            pieces[side][type] = board.pieces(side, type);
-        }
-        own[side] = board.pieces(side);
-    }
-    occupied            = own[WHITE] | own[BLACK];
-    const Squares not_a = ~REACH.file[0], not_h = ~REACH.file[7];
-    const Squares white = pieces[WHITE][PAWN], black = pieces[BLACK][PAWN];
-    pawn_hits[WHITE] = ((white & not_a) << 7) | ((white & not_h) << 9);
-    pawn_hits[BLACK] = ((black & not_a) >> 9) | ((black & not_h) >> 7);
-    for (int side = 0; side < 2; ++side) {
-        zone[side]    = REACH.king_zone[board.king_square(side)];
-        attacks[side] = pawn_hits[side] | (zone[side] & ~pieces[side][KING]);
-    }
-}
-
-void Evaluator::score_pawns(int side) {
-    const Squares mine = pieces[side][PAWN], theirs = pieces[side ^ 1][PAWN];
-    for (Squares left = mine; left != 0;) {
-        const int square = pop_square(left);
-        const int f = square & 7, r = square >> 3;
-        if ((REACH.beside[f] & mine) == 0) {
-            add(side, PAWN_ISOLATED);
-        }
-        if (pawn_hits[side] & square_bit(square)) {
-            add(side, PAWN_SUPPORTED);
-        }
-        // Only the foremost pawn of a doubled pair can be passed.
-        if ((REACH.passage[side][square] & theirs) != 0 ||
-            (REACH.front[side][square] & mine) != 0) {
-            continue;
-        }
-        const int rr = relative_rank(side, r);
-        if (rr >= 1 && rr <= 6) {
-            add(side, PASSED_RANK_2 + rr - 1);
-            passers[side] |= square_bit(square);
-        }
-    }
-    // Every pawn beyond the first on its file counts as doubled.
-    Squares files = mine;
-    files |= files >> 32;
-    files |= files >> 16;
-    files |= files >> 8;
-    const int doubled = count_of(mine) - count_of(files & 0xFF);
-    if (doubled > 0) {
-        add(side, PAWN_DOUBLED, doubled);
-    }
-}
-
-// What a passed pawn's path and the kings add; they depend on more than the pawns.
-void Evaluator::score_passers(int side) {
-    for (Squares left = passers[side]; left != 0;) {
-        const int square = pop_square(left);
-        const int rr     = relative_rank(side, square >> 3);
-        const int next   = side == WHITE ? square + 8 : square - 8;
-        if (board.piece_on(next) == EMPTY) {
-            add(side, PASSED_FREE_PATH);
-        }
-        if (rr >= 3) {
-            add(side, PASSED_KING_PROXIMITY, passer_king_distance(side, next) * (rr - 2));
-        }
-    }
-}
-
-// The pawns' material and structure, which depend on the pawns alone: taken from
-// the cache when it holds them for these pawns.
-void Evaluator::pawn_terms(PawnCache* cache) {
-    const Squares white = pieces[WHITE][PAWN], black = pieces[BLACK][PAWN];
-    PawnCache::Entry* entry = cache != nullptr ? &cache->slot(white, black) : nullptr;
-    if (entry != nullptr && entry->white == white && entry->black == black) {
-        for (int side = 0; side < 2; ++side) {
-            mg[side] += entry->mg[side];
-            eg[side] += entry->eg[side];
-            passers[side] = entry->passers[side];
-        }
-        return;
-    }
-    const int mg_before[2] = {mg[0], mg[1]}, eg_before[2] = {eg[0], eg[1]};
-    for (int side = 0; side < 2; ++side) {
-        add(side, MATERIAL_PAWN, count_of(pieces[side][PAWN]));
-        score_pawns(side);
-    }
-    if (entry != nullptr) {
-        *entry = PawnCache::Entry{white,
-                                  black,
-                                  {passers[0], passers[1]},
-                                  {mg[0] - mg_before[0], mg[1] - mg_before[1]},
-                                  {eg[0] - eg_before[0], eg[1] - eg_before[1]}};
-    }
-}
-
-// Every square a piece of `type` on `square` attacks.
-Squares Evaluator::reach(int type, int square) const {
-    if (type == KNIGHT) {
-        return REACH.knight[square];
-    }
-    return type == BISHOP ? bb::bishop_attacks(square, occupied)
-           : type == ROOK ? bb::rook_attacks(square, occupied)
-                          : bb::queen_attacks(square, occupied);
-}
-
-// Mobility counts the squares reached that are neither the piece's own side's nor guarded
-// by enemy pawns.
-void Evaluator::score_pieces(int side, int type) {
-    const Squares safe      = ~(own[side] | pawn_hits[side ^ 1]);
-    const Squares own_pawns = pieces[side][PAWN], their_pawns = pieces[side ^ 1][PAWN];
-    for (Squares left = pieces[side][type]; left != 0;) {
-        const int square   = pop_square(left);
-        const Squares hits = reach(type, square);
-        attacks[side] |= hits;
-        attacks_by[side][type] |= hits;
-        if (type == KNIGHT && relative_rank(side, square >> 3) >= 3 &&
-            relative_rank(side, square >> 3) <= 5 && (pawn_hits[side] & square_bit(square)) &&
-            (REACH.passage[side][square] & ~REACH.file[square & 7] & their_pawns) == 0) {
-            add(side, KNIGHT_OUTPOST);
-        }
-        add(side, MOBILITY_TERM[type], count_of(hits & safe) - USUAL_REACH[type]);
-        const int on_zone = few_of(hits & zone[side ^ 1]);
-        if (on_zone > 0) {
-            units[side] += w.mg[ATTACK_TERM[type]] * on_zone;
-            ++attackers[side];
-        }
-        if (type == ROOK) {
-            const Squares file = REACH.file[square & 7];
-            if ((file & own_pawns) == 0) {
-                add(side, (file & their_pawns) == 0 ? ROOK_OPEN_FILE : ROOK_HALF_OPEN_FILE);
+        for (int s = 0; s < 64; ++s) {
+            const int rr = side == WHITE ? s >> 3 : 7 - (s >> 3);
+            if (rr > 1) {
+                continue;
             }
-            if (relative_rank(side, square >> 3) == 6) {
-                add(side, ROOK_SEVENTH);
+            const int step = side == WHITE ? 8 : -8;
+            for (int g = 0; g < 8; ++g) {
+                if ((t.files_around[s & 7] >> g) & 1) {
+                    const int one = (s & ~7) + g + step;
+                    t.shield[side][s] |= square_bit(one) | square_bit(one + step);
+                }
             }
         }
     }
+    return t;
 }
 
-void Evaluator::score_king(int side, int square) {
-    const int f = square & 7, r = square >> 3;
-    if (relative_rank(side, r) > 1) {
-        return;
-    }
-    const int step          = side == WHITE ? 8 : -8;
-    const Squares own_pawns = pieces[side][PAWN];
-    for (int g = f - 1; g <= f + 1; ++g) {
-        if (g < 0 || g > 7) {
-            continue;
-        }
-        const int one = square + step + (g - f), two = one + step;
-        if ((one >= 0 && one < 64 && (own_pawns & square_bit(one))) ||
-            (two >= 0 && two < 64 && (own_pawns & square_bit(two)))) {
-            add(side, KING_SHIELD_PAWN);
-        }
-        if ((REACH.file[g] & own_pawns) == 0) {
-            add(side, KING_OPEN_FILE);
-        }
-    }
-}
+constexpr ShieldTables SHIELD = make_shield_tables();
 
-// The enemy king's distance to a passed pawn's next square counts five times, the own
-// king's twice against it (distances capped at five).
-int Evaluator::passer_king_distance(int side, int stop) const {
-    const auto distance = [stop](int king) {
-        const int files = std::abs((king & 7) - (stop & 7)),
-                  ranks = std::abs((king >> 3) - (stop >> 3));
-        return std::min(std::max(files, ranks), 5);
-    };
-    return 5 * distance(board.king_square(side ^ 1)) - 2 * distance(board.king_square(side));
-}
-
-// Pieces of the other side attacked by pawns, rooks and queens attacked by minor pieces, and
-// pieces left attacked and undefended. Needs both sides' attacks.
-void Evaluator::score_threats(int side) {
-    const int enemy       = side ^ 1;
-    const Squares targets = own[enemy] & ~pieces[enemy][PAWN] & ~pieces[enemy][KING];
-    add(side, THREAT_BY_PAWN, few_of(targets & pawn_hits[side]));
-    add(side, THREAT_MINOR_ON_MAJOR,
-        few_of((pieces[enemy][ROOK] | pieces[enemy][QUEEN]) &
-               (attacks_by[side][KNIGHT] | attacks_by[side][BISHOP])));
-    add(side, THREAT_HANGING, few_of(targets & attacks[side] & ~attacks[enemy]));
-    score_safe_checks(side);
-    score_weak_king_squares(side);
-}
-
-// Squares around the enemy king that `side` hits and that only the king or queen guards.
-void Evaluator::score_weak_king_squares(int side) {
-    if (w.mg[KING_WEAK_SQUARE] == 0) {
-        return;
-    }
-    const int enemy       = side ^ 1;
-    const Squares hitters = pawn_hits[side] | attacks_by[side][KNIGHT] | attacks_by[side][BISHOP] |
-                            attacks_by[side][ROOK] | attacks_by[side][QUEEN];
-    const Squares guarded = pawn_hits[enemy] | attacks_by[enemy][KNIGHT] |
-                            attacks_by[enemy][BISHOP] | attacks_by[enemy][ROOK];
-    units[side] += w.mg[KING_WEAK_SQUARE] * few_of(zone[enemy] & hitters & ~guarded);
-}
-
-// Squares from which a piece of `side` could check the enemy king next move without being
-// taken there add to the attack on that king.
-void Evaluator::score_safe_checks(int side) {
-    if (w.mg[KING_SAFE_CHECK] == 0) {
-        return;  // the term is off in the engine's weights: its rays are not worth tracing
-    }
-    const int enemy        = side ^ 1;
-    const int king         = board.king_square(enemy);
-    const Squares straight = bb::rook_attacks(king, occupied);
-    const Squares diagonal = bb::bishop_attacks(king, occupied);
-    const Squares safe     = ~attacks[enemy] & ~own[side];
-    const int checks       = few_of(attacks_by[side][KNIGHT] & REACH.knight[king] & safe) +
-                       few_of(attacks_by[side][BISHOP] & diagonal & safe) +
-                       few_of(attacks_by[side][ROOK] & straight & safe) +
-                       few_of(attacks_by[side][QUEEN] & (straight | diagonal) & safe);
-    units[side] += w.mg[KING_SAFE_CHECK] * checks;
+// The files holding a square of `squares`, one bit a file.
+inline unsigned file_set(Squares squares) {
+    squares |= squares >> 32;
+    squares |= squares >> 16;
+    squares |= squares >> 8;
+    return static_cast<unsigned>(squares & RANK_BITS);
 }
 
 // King danger grows with the square of the attack units; a single attacker counts for the
@@ -295,9 +97,252 @@ int king_danger(int units, int attackers, int lone_percent) {
     return attackers == 1 ? danger * lone_percent / 100 : danger;
 }
 
+struct Evaluator {
+    Evaluator(const Board& b, const EvalTerms& terms) : board(b), t(terms) {}
+    const Board& board;
+    const EvalTerms& t;
+    PackedScore score    = 0;       // White's terms minus Black's
+    int units[2]         = {0, 0};  // attack units against the enemy king
+    int attackers[2]     = {0, 0};
+    int phase            = 0;
+    int nonpawn[2]       = {0, 0};
+    Squares occupied     = 0;
+    Squares pawn_hits[2] = {0, 0};
+    Squares zone[2]      = {0, 0};  // squares around each king
+    Squares attacks[2]   = {0, 0};  // every square each side attacks
+    Squares attacks_by[2][7];       // by side and piece type, knight to queen (set by
+                                    // score_pieces before use)
+    Squares passers[2] = {0, 0};
+
+    template <int Side> void add(int term, int count = 1) {
+        if constexpr (Side == WHITE) {
+            score += t.packed[term] * count;
+        } else {
+            score -= t.packed[term] * count;
+        }
+    }
+
+    void setup();
+    void pawn_terms(PawnCache* cache);
+    template <int Side> void score_pawns();
+    template <int Side> void score_side();
+    template <int Side> void score_passers();
+    template <int Side, int Type> void score_pieces();
+    template <int Side> void score_king();
+    template <int Side> void score_threats();
+    template <int Side> int passer_king_distance(int stop) const;
+    int blend(const EvalStyle& style) const;
+};
+
+void Evaluator::setup() {
+    occupied            = board.occupied();
+    const Squares white = board.pieces(WHITE, PAWN), black = board.pieces(BLACK, PAWN);
+    pawn_hits[WHITE] = bb::pawn_set_attacks(WHITE, white);
+    pawn_hits[BLACK] = bb::pawn_set_attacks(BLACK, black);
+    for (int side = 0; side < 2; ++side) {
+        const int king = board.king_square(side);
+        zone[side]     = REACH.king_zone[king];
+        attacks[side]  = pawn_hits[side] | (zone[side] & ~square_bit(king));
+    }
+}
+
+template <int Side> void Evaluator::score_pawns() {
+    const Squares mine = board.pieces(Side, PAWN), theirs = board.pieces(Side ^ 1, PAWN);
+    add<Side>(MATERIAL_PAWN, count_of(mine));
+    int isolated = 0;
+    for (Squares left = mine; left != 0;) {
+        const int square = pop_square(left);
+        isolated += (REACH.beside[square & 7] & mine) == 0 ? 1 : 0;
+        // Only the foremost pawn of a doubled pair can be passed.
+        if ((REACH.passage[Side][square] & theirs) != 0 ||
+            (REACH.front[Side][square] & mine) != 0) {
+            continue;
+        }
+        const int rr = Side == WHITE ? square >> 3 : 7 - (square >> 3);
+        if (rr >= 1 && rr <= 6) {
+            add<Side>(PASSED_RANK_2 + rr - 1);
+            passers[Side] |= square_bit(square);
+        }
+    }
+    add<Side>(PAWN_ISOLATED, isolated);
+    add<Side>(PAWN_SUPPORTED, count_of(mine & pawn_hits[Side]));
+    // Every pawn beyond the first on its file counts as doubled.
+    add<Side>(PAWN_DOUBLED, count_of(mine) - std::popcount(file_set(mine)));
+}
+
+// The pawns' material and structure, which depend on the pawns alone: taken from
+// the cache when it holds them for these pawns.
+void Evaluator::pawn_terms(PawnCache* cache) {
+    const Squares white = board.pieces(WHITE, PAWN), black = board.pieces(BLACK, PAWN);
+    PawnCache::Entry* entry = cache != nullptr ? &cache->slot(white, black) : nullptr;
+    if (entry != nullptr && entry->white == white && entry->black == black) {
+        score += entry->score;
+        passers[WHITE] = entry->passers[WHITE];
+        passers[BLACK] = entry->passers[BLACK];
+        return;
+    }
+    const PackedScore before = score;
+    score_pawns<WHITE>();
+    score_pawns<BLACK>();
+    if (entry != nullptr) {
+        *entry = PawnCache::Entry{white, black, {passers[0], passers[1]}, score - before};
+    }
+}
+
+// What a passed pawn's path and the kings add; they depend on more than the pawns.
+template <int Side> void Evaluator::score_passers() {
+    for (Squares left = passers[Side]; left != 0;) {
+        const int square = pop_square(left);
+        const int rr     = Side == WHITE ? square >> 3 : 7 - (square >> 3);
+        const int next   = Side == WHITE ? square + 8 : square - 8;
+        if (board.piece_on(next) == EMPTY) {
+            add<Side>(PASSED_FREE_PATH);
+        }
+        if (rr >= 3) {
+            add<Side>(PASSED_KING_PROXIMITY, passer_king_distance<Side>(next) * (rr - 2));
+        }
+    }
+}
+
+// The enemy king's distance to a passed pawn's next square counts five times, the own
+// king's twice against it (distances capped at five).
+template <int Side> int Evaluator::passer_king_distance(int stop) const {
+    const auto distance = [stop](int king) {
+        const int files = std::abs((king & 7) - (stop & 7)),
+                  ranks = std::abs((king >> 3) - (stop >> 3));
+        return std::min(std::max(files, ranks), 5);
+    };
+    return 5 * distance(board.king_square(Side ^ 1)) - 2 * distance(board.king_square(Side));
+}
+
+// Every square a piece of `Type` on `square` attacks.
+template <int Type> Squares reach(int square, Squares occupied) {
+    if constexpr (Type == KNIGHT) {
+        return REACH.knight[square];
+    } else if constexpr (Type == BISHOP) {
+        return bb::bishop_attacks(square, occupied);
+    } else if constexpr (Type == ROOK) {
+        return bb::rook_attacks(square, occupied);
+    } else {
+        return bb::queen_attacks(square, occupied);
+    }
+}
+
+// Material and mobility; mobility counts the squares reached that are neither the piece's
+// own side's nor guarded by enemy pawns.
+template <int Side, int Type> void Evaluator::score_pieces() {
+    constexpr int ENEMY = Side ^ 1;
+    const Squares mine  = board.pieces(Side, Type);
+    if (mine == 0) {
+        attacks_by[Side][Type] = 0;
+        return;  // every term below would add nothing
+    }
+    const int count = few_of(mine);
+    add<Side>(MATERIAL_TERM[Type], count);
+    phase += PHASE_OF[Type] * count;
+    nonpawn[Side] += t.w.mg[MATERIAL_TERM[Type]] * count;
+    const Squares safe = ~(board.pieces(Side) | pawn_hits[ENEMY]);
+    Squares reached    = 0;
+    int mobility = 0, on_zone = 0, zone_attackers = 0;
+    for (Squares left = mine; left != 0;) {
+        const int square   = pop_square(left);
+        const Squares hits = reach<Type>(square, occupied);
+        reached |= hits;
+        mobility += count_of(hits & safe);
+        const int hits_on_zone = few_of(hits & zone[ENEMY]);
+        on_zone += hits_on_zone;
+        zone_attackers += hits_on_zone > 0 ? 1 : 0;
+        if constexpr (Type == ROOK) {
+            const Squares file = REACH.file[square & 7];
+            if ((file & board.pieces(Side, PAWN)) == 0) {
+                add<Side>((file & board.pieces(ENEMY, PAWN)) == 0 ? ROOK_OPEN_FILE
+                                                                  : ROOK_HALF_OPEN_FILE);
+            }
+        }
+    }
+    add<Side>(MOBILITY_TERM[Type], mobility - USUAL_REACH[Type] * count);
+    units[Side] += t.w.mg[ATTACK_TERM[Type]] * on_zone;
+    attackers[Side] += zone_attackers;
+    attacks[Side] |= reached;
+    attacks_by[Side][Type] = reached;
+    if constexpr (Type == ROOK) {
+        add<Side>(ROOK_SEVENTH, few_of(mine & own_rank(Side, 6)));
+    }
+    if constexpr (Type == KNIGHT) {
+        // On the fourth to sixth rank, guarded by a pawn, and no enemy pawn can chase it.
+        const Squares ranks = own_rank(Side, 3) | own_rank(Side, 4) | own_rank(Side, 5);
+        for (Squares left = mine & ranks & pawn_hits[Side]; left != 0;) {
+            const int square = pop_square(left);
+            if ((REACH.passage[Side][square] & ~REACH.file[square & 7] &
+                 board.pieces(ENEMY, PAWN)) == 0) {
+                add<Side>(KNIGHT_OUTPOST);
+            }
+        }
+    }
+}
+
+// Pawns in front of a king on its first two ranks, and files at it without an own pawn.
+template <int Side> void Evaluator::score_king() {
+    const int square = board.king_square(Side);
+    if ((Side == WHITE ? square >> 3 : 7 - (square >> 3)) > 1) {
+        return;
+    }
+    const Squares own_pawns = board.pieces(Side, PAWN);
+    add<Side>(KING_SHIELD_PAWN, std::popcount(file_set(own_pawns & SHIELD.shield[Side][square])));
+    add<Side>(KING_OPEN_FILE,
+              std::popcount(SHIELD.files_around[square & 7] & ~file_set(own_pawns)));
+}
+
+template <int Side> void Evaluator::score_side() {
+    score += Side == WHITE ? pack_score(board.placement_mg(Side), board.placement_eg(Side))
+                           : -pack_score(board.placement_mg(Side), board.placement_eg(Side));
+    score_pieces<Side, ROOK>();
+    score_pieces<Side, KNIGHT>();
+    score_pieces<Side, BISHOP>();
+    score_pieces<Side, QUEEN>();
+    score_passers<Side>();
+    if (bb::more_than_one(board.pieces(Side, BISHOP))) {
+        add<Side>(BISHOP_PAIR);
+    }
+    score_king<Side>();
+}
+
+// Pieces of the other side attacked by pawns, rooks and queens attacked by minor pieces, and
+// pieces left attacked and undefended; then the king attack's safe checks (squares from which
+// a piece could check the enemy king without being taken there) and weak squares (around the
+// enemy king, hit, and guarded by no minor piece, rook or pawn). Needs both sides' attacks.
+template <int Side> void Evaluator::score_threats() {
+    constexpr int ENEMY   = Side ^ 1;
+    const Squares* by     = attacks_by[Side];
+    const Squares* theirs = attacks_by[ENEMY];
+    const Squares targets =
+        board.pieces(ENEMY) & ~board.pieces(ENEMY, PAWN) & ~board.pieces(ENEMY, KING);
+    add<Side>(THREAT_BY_PAWN, few_of(targets & pawn_hits[Side]));
+    add<Side>(THREAT_MINOR_ON_MAJOR,
+              few_of((board.pieces(ENEMY, ROOK) | board.pieces(ENEMY, QUEEN)) &
+                     (by[KNIGHT] | by[BISHOP])));
+    add<Side>(THREAT_HANGING, few_of(targets & attacks[Side] & ~attacks[ENEMY]));
+    if (t.w.mg[KING_SAFE_CHECK] != 0) {
+        const int king         = board.king_square(ENEMY);
+        const Squares straight = bb::rook_attacks(king, occupied);
+        const Squares diagonal = bb::bishop_attacks(king, occupied);
+        const Squares safe     = ~attacks[ENEMY] & ~board.pieces(Side);
+        const int checks =
+            few_of(by[KNIGHT] & REACH.knight[king] & safe) + few_of(by[BISHOP] & diagonal & safe) +
+            few_of(by[ROOK] & straight & safe) + few_of(by[QUEEN] & (straight | diagonal) & safe);
+        units[Side] += t.w.mg[KING_SAFE_CHECK] * checks;
+    }
+    if (t.w.mg[KING_WEAK_SQUARE] != 0) {
+        const Squares hitters = pawn_hits[Side] | by[KNIGHT] | by[BISHOP] | by[ROOK] | by[QUEEN];
+        const Squares guarded = pawn_hits[ENEMY] | theirs[KNIGHT] | theirs[BISHOP] | theirs[ROOK];
+        units[Side] += t.w.mg[KING_WEAK_SQUARE] * few_of(zone[ENEMY] & hitters & ~guarded);
+    }
+}
+
 int Evaluator::blend(const EvalStyle& style) const {
-    int mg_total       = mg[WHITE] - mg[BLACK];
-    const int eg_total = eg[WHITE] - eg[BLACK];
+    const EvalWeights& w = t.w;
+    int mg_total         = mg_of(score);
+    const int eg_total   = eg_of(score);
     for (int side = 0; side < 2; ++side) {
         int danger = king_danger(units[side], attackers[side], w.mg[KING_LONE_ATTACKER]);
         danger     = danger *
@@ -305,51 +350,39 @@ int Evaluator::blend(const EvalStyle& style) const {
         mg_total += side == WHITE ? danger : -danger;
     }
     const int p = phase < FULL_PHASE ? phase : FULL_PHASE;
-    int score   = (mg_total * p + eg_total * (FULL_PHASE - p)) / FULL_PHASE;
+    int result  = (mg_total * p + eg_total * (FULL_PHASE - p)) / FULL_PHASE;
 
     // Without pawns, an edge of less than a rook seldom wins.
-    const int strong = score > 0 ? WHITE : BLACK;
-    if (pieces[strong][PAWN] == 0 && nonpawn[strong] - nonpawn[strong ^ 1] < w.mg[MATERIAL_ROOK]) {
-        score /= 8;
+    const int strong = result > 0 ? WHITE : BLACK;
+    if (board.pieces(strong, PAWN) == 0 &&
+        nonpawn[strong] - nonpawn[strong ^ 1] < w.mg[MATERIAL_ROOK]) {
+        result /= 8;
     }
     if (style.trade_when_ahead) {
-        const int engine_view = style.engine_side == WHITE ? score : -score;
+        const int engine_view = style.engine_side == WHITE ? result : -result;
         if (engine_view > 100) {
             const int bonus = (FULL_PHASE - p) * 2;
-            score += style.engine_side == WHITE ? bonus : -bonus;
+            result += style.engine_side == WHITE ? bonus : -bonus;
         }
     }
-    return score;
+    return result;
 }
 
 }  // namespace
 
-int evaluate(const Board& board, const EvalWeights& weights, const EvalStyle& style,
-             PawnCache* pawns) {
-    Evaluator e{board, weights};
-    e.sort_pieces();
+int evaluate(const Board& board, const EvalTerms& terms, const EvalStyle& style, PawnCache* pawns) {
+    Evaluator e(board, terms);
+    e.setup();
     e.pawn_terms(pawns);
-    for (int side = 0; side < 2; ++side) {
-        e.mg[side] += board.placement_mg(side);  // every piece's placement, kept by the board
-        e.eg[side] += board.placement_eg(side);
-        for (int type = ROOK; type < KING; ++type) {
-            const int count = few_of(e.pieces[side][type]);
-            e.add(side, MATERIAL_TERM[type], count);
-            e.phase += PHASE_OF[type] * count;
-            e.nonpawn[side] += weights.mg[MATERIAL_TERM[type]] * count;
-            e.score_pieces(side, type);
-        }
-        e.score_passers(side);
-        if (bb::more_than_one(e.pieces[side][BISHOP])) {
-            e.add(side, BISHOP_PAIR);
-        }
-        for (Squares kings = e.pieces[side][KING]; kings != 0;) {
-            e.score_king(side, pop_square(kings));
-        }
+    e.score_side<WHITE>();
+    e.score_side<BLACK>();
+    e.score_threats<WHITE>();
+    e.score_threats<BLACK>();
+    if (board.side() == WHITE) {
+        e.add<WHITE>(TEMPO);
+    } else {
+        e.add<BLACK>(TEMPO);
     }
-    e.score_threats(WHITE);
-    e.score_threats(BLACK);
-    e.add(board.side(), TEMPO);
     const int score = e.blend(style);
     return board.side() == WHITE ? score : -score;
 }

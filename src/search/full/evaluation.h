@@ -1,5 +1,5 @@
-// The full search's static evaluation: tapered middlegame/endgame terms over the mailbox
-// board (material, placement, mobility, pawn structure, king safety, bishops and rooks),
+// The full search's static evaluation: tapered middlegame/endgame terms over the board's
+// square sets (material, placement, mobility, pawn structure, king safety, bishops and rooks),
 // with the playing style as weights on attacking the enemy king and guarding one's own.
 #pragma once
 
@@ -24,13 +24,34 @@ struct EvalStyle {
 // engine playing `engine_side`.
 EvalStyle style_weights(int style, int engine_side);
 
+// A middlegame and an endgame value in one word: the endgame value times 2^32 plus the
+// middlegame value. Sums and multiples stay exact while both halves fit in 32 bits.
+using PackedScore = int64_t;
+
+constexpr PackedScore pack_score(int mg, int eg) {
+    return static_cast<PackedScore>(eg) * (PackedScore{1} << 32) + mg;
+}
+constexpr int mg_of(PackedScore s) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(s)));
+}
+constexpr int eg_of(PackedScore s) {
+    return static_cast<int>((s - mg_of(s)) / (PackedScore{1} << 32));
+}
+
+// The weights as the evaluation reads them: as given, and each term's pair packed.
+struct EvalTerms {
+    explicit EvalTerms(const EvalWeights& weights);
+    EvalWeights w;
+    PackedScore packed[TERM_COUNT];
+};
+
 // The pawn terms of the evaluation by the pawns of both sides, for one set of weights.
 class PawnCache {
   public:
     struct Entry {
         uint64_t white = 0, black = 0;  // the pawns; zero entries are right for no pawns
         uint64_t passers[2] = {0, 0};
-        int32_t mg[2] = {0, 0}, eg[2] = {0, 0};
+        PackedScore score   = 0;  // White's pawn terms minus Black's
     };
     explicit PawnCache(std::size_t entries = 1 << 13);
     Entry& slot(uint64_t white, uint64_t black);
@@ -41,6 +62,8 @@ class PawnCache {
 
 // Score of `board` in centipawns from the side to move's view. `pawns` (may be null) keeps
 // the pawn terms; it must only ever see these weights.
+int evaluate(const Board& board, const EvalTerms& terms, const EvalStyle& style, PawnCache* pawns);
+// The same, packing the weights first.
 int evaluate(const Board& board, const EvalWeights& weights, const EvalStyle& style,
              PawnCache* pawns);
 

@@ -34,6 +34,11 @@ EvalStyle style_weights(int style, int engine_side) {
     return s;
 }
 
+int evaluate(const Board& board, const EvalWeights& weights, const EvalStyle& style,
+             PawnCache* pawns) {
+    return evaluate(board, EvalTerms(weights), style, pawns);
+}
+
 int evaluate(const Position& pos, const EvalWeights& weights, const EvalStyle& style) {
     Board board;
     return board.set_position(pos) ? evaluate(board, weights, style, nullptr) : 0;

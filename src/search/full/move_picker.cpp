@@ -8,15 +8,28 @@ namespace full {
 
 namespace {
 
-// MVV/LVA with a bonus for queen promotions; good or bad by the exchange where needed.
-int32_t tactical_order(const Board& board, FastMove m) {
+// Below the good captures: a capture scored GOOD_ORDER + x becomes BAD_SHIFT + x when it
+// turns out to lose material.
+constexpr int32_t BAD_SHIFT = -GOOD_ORDER / 2 - GOOD_ORDER;
+
+// MVV/LVA with a bonus for queen promotions, good or bad by the exchange. Where that takes
+// an exchange evaluation (a piece taking a cheaper one), the move is scored good and marked
+// unsettled: the evaluation waits until the move comes up (see best_settled_from).
+ScoredMove tactical_order(const Board& board, FastMove m) {
     const int victim    = captured_value(board, m);
     const int mover     = SEE_VALUE[board.type_on(move_from(m))];
     const int promotion = move_promotion(m);
-    const bool good     = (promotion == 0 || promotion == QUEEN) &&
-                      (victim >= mover || static_exchange(board, m) >= 0);
-    const int order = victim * 16 - mover / 16 + (promotion == QUEEN ? 8000 : 0);
-    return good ? GOOD_ORDER + order : -GOOD_ORDER / 2 + order;
+    const int order     = victim * 16 - mover / 16 + (promotion == QUEEN ? 8000 : 0);
+    if (promotion != 0 && promotion != QUEEN) {
+        return ScoredMove{m, 0, GOOD_ORDER + BAD_SHIFT + order};
+    }
+    return ScoredMove{m, victim < mover ? uint16_t{1} : uint16_t{0}, GOOD_ORDER + order};
+}
+
+// The same with the exchange settled at once.
+int32_t settled_order(const Board& board, FastMove m) {
+    const ScoredMove s = tactical_order(board, m);
+    return s.unsettled != 0 && static_exchange(board, m) < 0 ? s.score + BAD_SHIFT : s.score;
 }
 
 constexpr int32_t KILLER_ORDER = GOOD_ORDER - 2;
@@ -53,7 +66,7 @@ bool MovePicker::tried_before(FastMove m) const {
 
 void MovePicker::score_tactical(int begin, int end) {
     for (int i = begin; i < end; ++i) {
-        list_.moves[i].score = tactical_order(board_, list_.moves[i].move);
+        list_.moves[i] = tactical_order(board_, list_.moves[i].move);
     }
 }
 
@@ -63,7 +76,7 @@ void MovePicker::score_evasions() {
     for (int i = 0; i < list_.count; ++i) {
         ScoredMove& s = list_.moves[i];
         if (board_.is_tactical(s.move)) {
-            s.score = tactical_order(board_, s.move);
+            s.score = settled_order(board_, s.move);
         } else if (s.move == refutations_[0]) {
             s.score = KILLER_ORDER;
         } else if (s.move == refutations_[1]) {
@@ -98,6 +111,30 @@ int MovePicker::best_from(int index, int end) {
     return index;
 }
 
+// The same for scores of which some are guesses that can only fall: a guess that comes out
+// best is settled and the search repeats. The move taken is the one best_from would take had
+// every score been settled first (it is a best settled score, and no move before it has one
+// as good).
+int MovePicker::best_settled_from(int index, int end) {
+    for (;;) {
+        int best = index;
+        for (int i = index + 1; i < end; ++i) {
+            if (list_.moves[i].score > list_.moves[best].score) {
+                best = i;
+            }
+        }
+        ScoredMove& s = list_.moves[best];
+        if (s.unsettled == 0) {
+            std::swap(list_.moves[index], s);
+            return index;
+        }
+        s.unsettled = 0;
+        if (static_exchange(board_, s.move) < 0) {
+            s.score += BAD_SHIFT;
+        }
+    }
+}
+
 // Fills the list for a generating stage and moves on to the stage that yields from it.
 void MovePicker::generate_stage() {
     if (stage_ == MAKE_TACTICAL) {
@@ -130,7 +167,7 @@ void MovePicker::generate_stage() {
 // the rest being kept for the last stage.
 FastMove MovePicker::next_good_tactical() {
     while (index_ < end_) {
-        const ScoredMove& s = list_.moves[best_from(index_, end_)];
+        const ScoredMove& s = list_.moves[best_settled_from(index_, end_)];
         if (s.score < GOOD_ORDER) {
             break;  // the rest lose material or under-promote
         }
@@ -174,8 +211,15 @@ FastMove MovePicker::next() {
             }
             table_move_ = NO_FAST_MOVE;
             break;
-        case MAKE_TACTICAL:
         case MAKE_QUIET:
+            if (skip_quiets_) {
+                index_ = bad_begin_;
+                stage_ = BAD_TACTICAL;
+                break;
+            }
+            generate_stage();
+            break;
+        case MAKE_TACTICAL:
         case MAKE_EVASIONS:
             generate_stage();
             break;
@@ -185,7 +229,7 @@ FastMove MovePicker::next() {
             }
             break;
         case REFUTATIONS:
-            while (refutation_ < 3) {
+            while (refutation_ < 3 && !skip_quiets_) {
                 const FastMove m = refutations_[refutation_++];
                 if (m != NO_FAST_MOVE && m != table_move_ && !board_.is_tactical(m) &&
                     board_.is_legal(m)) {
@@ -196,7 +240,7 @@ FastMove MovePicker::next() {
             stage_ = MAKE_QUIET;
             break;
         case QUIETS:
-            while (index_ < end_) {
+            while (index_ < end_ && !skip_quiets_) {
                 const FastMove m = list_.moves[index_++].move;
                 if (!tried_before(m)) {
                     kind_ = MoveKind::QUIET;

@@ -26,6 +26,8 @@ class MovePicker {
     FastMove next();
     // The kind of the move next() returned last.
     MoveKind kind() const { return kind_; }
+    // Out of check: no more killers, counter move or quiet moves; the bad captures still come.
+    void skip_quiets() { skip_quiets_ = true; }
 
   private:
     enum Stage : uint8_t {
@@ -46,6 +48,7 @@ class MovePicker {
     void score_tactical(int begin, int end);
     void score_evasions();
     int best_from(int index, int end);
+    int best_settled_from(int index, int end);
     void sort_descending(int begin, int end);
     bool tried_before(FastMove m) const;
 
@@ -62,7 +65,8 @@ class MovePicker {
     Stage stage_    = TABLE_MOVE;
     Stage after_table_;
     bool captures_only_;
-    MoveKind kind_ = MoveKind::TABLE;
+    bool skip_quiets_ = false;
+    MoveKind kind_    = MoveKind::TABLE;
 };
 
 // Ordering values of a tactical move: above GOOD_ORDER when it does not lose material.

@@ -35,15 +35,17 @@ bool has_pieces(const Board& board) {
     return (board.pieces(side) & ~board.pieces(side, PAWN) & ~board.pieces(side, KING)) != 0;
 }
 
-// Near the leaves, after a first move: quiet moves when the static evaluation is far below
-// alpha or when many moves were already tried (futility and late-move pruning), and moves
-// that lose material in the exchange on their square.
-bool prunes(const Board& board, FastMove move, bool tactical, MoveKind kind, int depth,
-            int searched, bool futile, bool improving) {
+// Near the leaves, after a first move, quiet moves when the static evaluation is far below
+// alpha or when many moves were already tried (futility and late-move pruning). Nothing it
+// looks at changes while moves are pruned: once one quiet move goes, every later one does.
+bool late_quiet(int depth, int searched, bool futile, bool improving) {
+    return depth <= 3 && (futile || searched >= 3 + depth * depth * (improving ? 2 : 1));
+}
+
+// Near the leaves, after a first move, moves that lose material in the exchange on their
+// square.
+bool loses_exchange(const Board& board, FastMove move, bool tactical, MoveKind kind, int depth) {
     if (!tactical) {
-        if (depth <= 3 && (futile || searched >= 3 + depth * depth * (improving ? 2 : 1))) {
-            return true;
-        }
         return depth <= 3 && static_exchange(board, move) < -30 * depth * depth;
     }
     const bool good = kind == MoveKind::TABLE || kind == MoveKind::GOOD_CAPTURE;
@@ -55,7 +57,7 @@ bool prunes(const Board& board, FastMove move, bool tactical, MoveKind kind, int
 NodeSearch::NodeSearch(TranspositionTable& table, History& history, const EvalWeights& weights,
                        const EvalStyle& style, const FullSearchLimits& limits,
                        const std::atomic<bool>* stop, SteadyClock::time_point start)
-    : table_(table), history_(history), weights_(weights), style_(style), limits_(limits),
+    : table_(table), history_(history), terms_(weights), style_(style), limits_(limits),
       stop_(stop), start_(start), eval_cache_(EVAL_CACHE_SIZE, 0), frames_(MAX_PLY + 2) {}
 
 bool NodeSearch::count_node(int ply) {
@@ -116,7 +118,7 @@ int NodeSearch::static_eval(int ply) {
     if ((entry ^ key) >> 16 == 0) {
         return static_cast<int16_t>(entry & 0xFFFF);
     }
-    const int score = evaluate(f.board, weights_, style_, &pawn_cache_);
+    const int score = evaluate(f.board, terms_, style_, &pawn_cache_);
     if (score >= INT16_MIN && score <= INT16_MAX) {
         entry = (key & ~uint64_t{0xFFFF}) | static_cast<uint16_t>(score);
     }
@@ -267,10 +269,14 @@ int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const Tabl
             continue;
         }
         const bool tactical = f.board.is_tactical(move);
-        if (may_prune && searched > 0 && best_score > -MATE_BOUND &&
-            prunes(f.board, move, tactical, picker.kind(), depth, searched, futile <= alpha,
-                   improving)) {
-            continue;
+        if (may_prune && searched > 0 && best_score > -MATE_BOUND) {
+            if (!tactical && late_quiet(depth, searched, futile <= alpha, improving)) {
+                picker.skip_quiets();  // the rest would go the same way
+                continue;
+            }
+            if (loses_exchange(f.board, move, tactical, picker.kind(), depth)) {
+                continue;
+            }
         }
         enter_child(ply, move);
         const bool refutation =

@@ -88,7 +88,7 @@ class NodeSearch {
 
     TranspositionTable& table_;
     History& history_;
-    const EvalWeights& weights_;
+    const EvalTerms terms_;
     EvalStyle style_;
     FullSearchLimits limits_;
     const std::atomic<bool>* stop_;

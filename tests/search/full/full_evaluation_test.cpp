@@ -257,3 +257,31 @@ TEST(FullEvaluation, PawnCacheChangesNoScore) {
 }
 
 }  // namespace
+
+namespace {
+
+// Packed middlegame/endgame pairs add, subtract and multiply as the two halves would alone,
+// whatever their signs (a borrow from a negative middlegame half must not leak into the
+// endgame half).
+TEST(FullEvaluation, PackedScoresKeepBothHalves) {
+    struct Case {
+        int mg, eg;
+    };
+    const Case cases[] = {{0, 0},     {1, -1},       {-1, 1},         {-34, 16},
+                          {357, 333}, {-1097, -988}, {40000, -70000}, {-2000000, 3},
+                          {5, 0},     {0, -5},       {123456, 654321}};
+    for (const Case& a : cases) {
+        EXPECT_EQ(full::mg_of(full::pack_score(a.mg, a.eg)), a.mg);
+        EXPECT_EQ(full::eg_of(full::pack_score(a.mg, a.eg)), a.eg);
+        for (const Case& b : cases) {
+            for (const int count : {-3, 0, 7}) {
+                const full::PackedScore sum =
+                    full::pack_score(a.mg, a.eg) - full::pack_score(b.mg, b.eg) * count;
+                EXPECT_EQ(full::mg_of(sum), a.mg - b.mg * count) << a.mg << " " << b.mg;
+                EXPECT_EQ(full::eg_of(sum), a.eg - b.eg * count) << a.eg << " " << b.eg;
+            }
+        }
+    }
+}
+
+}  // namespace

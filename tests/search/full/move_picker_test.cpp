@@ -94,4 +94,83 @@ TEST(MovePicker, CaptureSearchGetsTacticalMovesOrEveryEvasion) {
     }
 }
 
+// Skipping the quiet moves leaves the order of the rest alone: the same sequence as without,
+// less the killers, counter move and quiet moves after the point of the skip (which may come
+// before any of them, among them, or after the last).
+TEST(MovePicker, SkippingQuietMovesKeepsTheRestInOrder) {
+    full::History history{};
+    history.clear();
+    uint32_t random = 3;
+    for (const std::string& fen : suite_positions()) {
+        Board board;
+        ASSERT_TRUE(board.set_fen(fen)) << fen;
+        const std::vector<FastMove> legal = legal_moves(board);
+        if (board.in_check() || legal.empty()) {
+            continue;
+        }
+        for (const FastMove m : legal) {
+            random = random * 1664525u + 1013904223u;
+            history.reward(board.side(), m, static_cast<int>(random >> 22) - 512);
+        }
+        const FastMove killers[2] = {legal[random % legal.size()], legal.back()};
+        const auto run            = [&](int skip_after) {
+            full::MovePicker picker(board, legal.front(), killers, legal[legal.size() / 2],
+                                               history);
+            std::vector<FastMove> got;
+            int quiet_seen = 0;
+            for (FastMove m; (m = picker.next()) != full::NO_FAST_MOVE;) {
+                const bool quiet =
+                    picker.kind() == MoveKind::KILLER || picker.kind() == MoveKind::QUIET;
+                EXPECT_FALSE(quiet && quiet_seen >= skip_after) << fen;
+                got.push_back(m);
+                quiet_seen += quiet ? 1 : 0;
+                if (quiet_seen >= skip_after && (quiet || skip_after == 0)) {
+                    picker.skip_quiets();
+                }
+            }
+            return got;
+        };
+        const std::vector<FastMove> all = run(1000);
+        for (const int skip_after : {0, 1, 3}) {
+            std::vector<FastMove> expected;
+            int quiet_seen = 0;
+            for (const FastMove m : all) {
+                const bool quiet = !board.is_tactical(m) && m != legal.front();
+                if (!quiet || quiet_seen < skip_after) {
+                    expected.push_back(m);
+                }
+                quiet_seen += quiet ? 1 : 0;
+            }
+            EXPECT_EQ(run(skip_after), expected) << fen << " skip after " << skip_after;
+        }
+    }
+}
+
+// Out of check, a capture or promotion comes out among the good ones exactly when it is not
+// an under-promotion and does not lose material in the exchange, whether or not the picker
+// needed the exchange evaluation to tell.
+TEST(MovePicker, CapturesAreGoodOrBadByTheirExchange) {
+    full::History history{};
+    history.clear();
+    for (const std::string& fen : suite_positions()) {
+        Board board;
+        ASSERT_TRUE(board.set_fen(fen)) << fen;
+        if (board.in_check()) {
+            continue;
+        }
+        const FastMove none[2] = {full::NO_FAST_MOVE, full::NO_FAST_MOVE};
+        full::MovePicker picker(board, full::NO_FAST_MOVE, none, full::NO_FAST_MOVE, history);
+        for (FastMove m; (m = picker.next()) != full::NO_FAST_MOVE;) {
+            if (!board.is_tactical(m)) {
+                continue;
+            }
+            const int promotion = full::move_promotion(m);
+            const bool good =
+                (promotion == 0 || promotion == QUEEN) && full::static_exchange(board, m) >= 0;
+            EXPECT_EQ(picker.kind(), good ? MoveKind::GOOD_CAPTURE : MoveKind::BAD_CAPTURE)
+                << fen << " " << full::fast_move_text(m);
+        }
+    }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@ namespace full {
 
 struct ScoredMove {
     FastMove move;
+    uint16_t unsettled;  // for its user: set while the score is a guess still to be checked
     int32_t score;
 };
 
