@@ -169,9 +169,16 @@ int NodeSearch::negamax(int alpha, int beta, int depth, int ply, bool allow_null
          (hit.bound == BOUND_UPPER && hit.score <= alpha))) {
         return hit.score;
     }
-    f.static_eval        = f.board.in_check() ? -INFINITE : static_eval(ply);
-    const int eval       = f.static_eval;
-    const bool improving = !f.board.in_check() && ply >= 2 && eval > frames_[ply - 2].static_eval;
+    f.static_eval = f.board.in_check() ? -INFINITE : static_eval(ply);
+    const bool improving =
+        !f.board.in_check() && ply >= 2 && f.static_eval > frames_[ply - 2].static_eval;
+    // The table's score, on the side its bound allows, is a better guess than the evaluation.
+    int eval = f.static_eval;
+    if (hit.found && !f.board.in_check() && std::abs(hit.score) < MATE_BOUND &&
+        (hit.bound == BOUND_EXACT || (hit.bound == BOUND_LOWER && hit.score > eval) ||
+         (hit.bound == BOUND_UPPER && hit.score < eval))) {
+        eval = hit.score;
+    }
     if (!pv_node && !f.board.in_check() && !f.has_excluded && std::abs(beta) < MATE_BOUND) {
         if (depth <= 6 && eval - 90 * depth + (improving ? 30 : 0) >= beta) {
             return eval;  // reverse futility: far above beta with little depth left
