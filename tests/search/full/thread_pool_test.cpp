@@ -1,6 +1,6 @@
 // The full search with helper threads: the shared table's slots never hand out a torn entry,
-// and a search on two threads still answers with a legal move, finds what one thread finds
-// and ends when its stop flag is set.
+// and a search on two threads still answers with a legal move, finds what one thread finds,
+// keeps to the root moves it is given and ends when its stop flag is set.
 #include "search/full/board_link.h"
 #include "search/full/full_search.h"
 #include "search/full/transposition.h"
@@ -132,6 +132,42 @@ TEST(ThreadedSearch, TheStopFlagEndsEveryThread) {
         ASSERT_TRUE(r.has_move);
         EXPECT_TRUE(is_legal(pos, r.best));
         EXPECT_LT(r.last.depth, FullSearch::MAX_DEPTH);
+    }
+}
+
+TEST(ThreadedSearch, ATimedSearchPlaysTheMoveItReportsAndKeepsToTheRootMovesAsked) {
+    // The helpers search every root move and one line each, so nothing a helper found may
+    // take the place of the main thread's answer under a restricted root or several lines.
+    const Position pos =
+        from_fen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    Move slow{};
+    ASSERT_TRUE(full::move_from_string(pos, "a2a3", slow));
+    struct Case {
+        std::vector<Move> root_moves;
+        int lines;
+    };
+    const Case cases[] = {{{}, 1}, {{slow}, 1}, {{}, 3}};
+    FullSearch search(4);
+    search.set_threads(2);
+    for (const Case& c : cases) {
+        FullSearchLimits limits;
+        limits.soft_ms    = 120;  // ends after a whole iteration, so the reports are complete
+        limits.hard_ms    = 10000;
+        limits.root_moves = c.root_moves;
+        limits.lines      = c.lines;
+        std::vector<FullIteration> reports;
+        const FullSearchResult r = search.search(
+            pos, {}, limits, 1, nullptr, [&](const FullIteration& it) { reports.push_back(it); });
+        ASSERT_TRUE(r.has_move);
+        ASSERT_FALSE(reports.empty());
+        const FullIteration& best_report =
+            c.lines == 1 ? reports.back() : reports[reports.size() - c.lines];
+        ASSERT_FALSE(best_report.pv.empty());
+        EXPECT_TRUE(same_move(r.best, best_report.pv.front())) << c.lines;
+        EXPECT_TRUE(same_move(r.best, r.last.pv.front()));
+        if (!c.root_moves.empty()) {
+            EXPECT_TRUE(same_move(r.best, slow)) << full::move_to_string(r.best);
+        }
     }
 }
 
