@@ -53,11 +53,13 @@ class PawnCache {
         uint64_t passers[2] = {0, 0};
         PackedScore score   = 0;  // White's pawn terms minus Black's
     };
+    // Rounded down to a power of two.
     explicit PawnCache(std::size_t entries = 1 << 13);
     Entry& slot(uint64_t white, uint64_t black);
 
   private:
     std::vector<Entry> entries_;
+    std::size_t mask_;
 };
 
 // Score of `board` in centipawns from the side to move's view. `pawns` (may be null) keeps

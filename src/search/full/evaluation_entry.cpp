@@ -2,13 +2,17 @@
 // record (used by the tools and tests; the search evaluates its own board).
 #include "search/full/evaluation.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace full {
 
-PawnCache::PawnCache(std::size_t entries) : entries_(entries) {}
+PawnCache::PawnCache(std::size_t entries)
+    : entries_(std::bit_floor(std::max<std::size_t>(entries, 1))), mask_(entries_.size() - 1) {}
 
 PawnCache::Entry& PawnCache::slot(uint64_t white, uint64_t black) {
     const uint64_t hash = white * 0x9E3779B97F4A7C15ULL ^ black * 0xC2B2AE3D27D4EB4FULL;
-    return entries_[(hash >> 40) % entries_.size()];
+    return entries_[(hash >> 40) & mask_];
 }
 
 EvalStyle style_weights(int style, int engine_side) {

@@ -122,6 +122,30 @@ std::size_t make_magic(bool rook, int square, Bitboard* block, Random& random) {
     }
 }
 
+// Lines and segments between squares, from the sliders' reach (the lookups are built).
+void fill_lines() {
+    Bitboard empty_reach[2][64];
+    for (int s = 0; s < 64; ++s) {
+        empty_reach[0][s] = slow_slider_attacks(true, s, 0);
+        empty_reach[1][s] = slow_slider_attacks(false, s, 0);
+    }
+    for (int a = 0; a < 64; ++a) {
+        for (int b = 0; b < 64; ++b) {
+            TABLES.between[a][b] = 0;
+            TABLES.line[a][b]    = 0;
+            for (int kind = 0; kind < 2 && a != b; ++kind) {
+                if (empty_reach[kind][a] & bit(b)) {
+                    TABLES.between[a][b] =
+                        kind == 0 ? rook_attacks(a, bit(b)) & rook_attacks(b, bit(a))
+                                  : bishop_attacks(a, bit(b)) & bishop_attacks(b, bit(a));
+                    TABLES.line[a][b] =
+                        (empty_reach[kind][a] & empty_reach[kind][b]) | bit(a) | bit(b);
+                }
+            }
+        }
+    }
+}
+
 void build_tables() {
     constexpr int KNIGHT_STEPS[8][2] = {{1, 2},   {2, 1},   {2, -1}, {1, -2},
                                         {-1, -2}, {-2, -1}, {-2, 1}, {-1, 2}};
@@ -142,24 +166,7 @@ void build_tables() {
         rook_block += make_magic(true, s, rook_block, random);
         bishop_block += make_magic(false, s, bishop_block, random);
     }
-    for (int a = 0; a < 64; ++a) {
-        for (int b = 0; b < 64; ++b) {
-            TABLES.between[a][b] = 0;
-            TABLES.line[a][b]    = 0;
-            if (a == b) {
-                continue;
-            }
-            for (const bool rook : {true, false}) {
-                if (slow_slider_attacks(rook, a, 0) & bit(b)) {
-                    TABLES.between[a][b] =
-                        slow_slider_attacks(rook, a, bit(b)) & slow_slider_attacks(rook, b, bit(a));
-                    TABLES.line[a][b] =
-                        (slow_slider_attacks(rook, a, 0) & slow_slider_attacks(rook, b, 0)) |
-                        bit(a) | bit(b);
-                }
-            }
-        }
-    }
+    fill_lines();
 }
 
 bool built = false;
