@@ -7,13 +7,31 @@ expected score from Stockfish's centipawns, 1 / (1 + 10^(-cp / 400)). Positions 
 score or more than 15 pawns either way are left out. The fit (`tune.sh`) then follows a far
 less noisy target than one game's result.
 
+When OUT already holds labels (a run that was stopped), a cut-off last line is dropped, the
+labels are kept and the run goes on after the last position they hold.
+
 Usage: tools/tuning/label_with_stockfish.py IN OUT [DEPTH [STOCKFISH]]
 """
+import os
 import shutil
 import subprocess
 import sys
 
 MAX_CP = 1500
+
+
+def resume_point(target):
+    """Keeps the whole lines of an earlier run's OUT. Returns their last FEN and how often it
+    occurs there (a position can recur in other games), or (None, 0)."""
+    if not os.path.exists(target):
+        return None, 0
+    with open(target, "rb") as old:
+        data = old.read()
+    data = data[:data.rfind(b"\n") + 1]
+    with open(target, "wb") as old:
+        old.write(data)
+    fens = [line.split(";")[0].strip() for line in data.decode().splitlines()]
+    return (fens[-1], fens.count(fens[-1])) if fens else (None, 0)
 
 
 def main():
@@ -44,9 +62,15 @@ def main():
     for _ in read_until("readyok"):
         pass
     written = 0
-    with open(source) as lines, open(target, "w") as out:
+    skip_to, times = resume_point(target)
+    with open(source) as lines, open(target, "a") as out:
         for line in lines:
             fen = line.split(";")[0].strip()
+            if skip_to is not None:
+                times -= fen == skip_to
+                if times == 0:
+                    skip_to = None
+                continue
             if not fen:
                 continue
             send("position fen " + fen)
