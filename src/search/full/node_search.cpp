@@ -14,9 +14,8 @@ namespace full {
 
 namespace {
 
-constexpr int POLL_INTERVAL = 2048;  // nodes between looks at the clock and the stop flag
-// 2 MB of slots: at depth 13 about 6% fewer evaluations than with a quarter of that.
-constexpr std::size_t EVAL_CACHE_SIZE = 1 << 18;
+constexpr int POLL_INTERVAL           = 2048;  // nodes between looks at the clock and the stop flag
+constexpr std::size_t EVAL_CACHE_SIZE = 1 << 16;
 
 // Late-move reductions by depth and number of moves searched.
 struct ReductionTable {
@@ -112,9 +111,10 @@ void NodeSearch::enter_child(int ply, FastMove move) {
 }
 
 int NodeSearch::static_eval(int ply) {
+    static_assert(EVAL_CACHE_SIZE == 1 << 16);
     const Frame& f     = frames_[ply];
     const uint64_t key = f.board.key();
-    uint64_t& entry    = eval_cache_[key & (EVAL_CACHE_SIZE - 1)];
+    uint64_t& entry    = eval_cache_[key & 0xFFFF];
     if ((entry ^ key) >> 16 == 0) {
         return static_cast<int16_t>(entry & 0xFFFF);
     }

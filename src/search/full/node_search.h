@@ -95,7 +95,7 @@ class NodeSearch {
     SteadyClock::time_point start_;
 
     // Evaluations by position key: the same positions come back through the capture search,
-    // the null move and re-searches. A slot holds the key's upper 48 bits (its low bits pick
+    // the null move and re-searches. A slot holds the key's upper 48 bits (the lower 16 pick
     // the slot) and the score in the low 16 bits.
     std::vector<uint64_t> eval_cache_;
     PawnCache pawn_cache_;
