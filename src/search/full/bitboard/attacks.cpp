@@ -98,6 +98,12 @@ std::size_t make_magic(bool rook, int square, Bitboard* block, Random& random) {
         reference[i] = slow_slider_attacks(rook, square, subset);
         subset       = (subset - m.mask) & m.mask;
     }
+    if (ENGINE_PEXT_LOOKUPS) {
+        for (std::size_t i = 0; i < size; ++i) {
+            block[m.index(occupancy[i])] = reference[i];
+        }
+        return size;
+    }
     for (unsigned attempt = 1;; ++attempt) {
         if (attempt == 1) {
             m.multiplier = rook ? ROOK_MULTIPLIERS[square] : BISHOP_MULTIPLIERS[square];

@@ -6,6 +6,15 @@
 #include <bit>
 #include <cstdint>
 
+// Where the target extracts bits in one quick instruction (BMI2; the build turns it off for
+// processors that have it slow), a slider's occupancy bits index its block directly.
+#if defined(__BMI2__) && !defined(ENGINE_NO_PEXT)
+#include <immintrin.h>
+#define ENGINE_PEXT_LOOKUPS 1
+#else
+#define ENGINE_PEXT_LOOKUPS 0
+#endif
+
 namespace full::bb {
 
 using Bitboard = uint64_t;
@@ -48,7 +57,7 @@ inline bool more_than_one(Bitboard b) {
 }
 
 // One slider's lookup: the relevant occupancy bits, the multiplier, the shift and where its
-// block of attack sets starts.
+// block of attack sets starts (with bit extraction, the mask alone makes the index).
 struct Magic {
     Bitboard mask;
     Bitboard multiplier;
@@ -56,7 +65,11 @@ struct Magic {
     unsigned shift;
 
     unsigned index(Bitboard occupied) const {
+#if ENGINE_PEXT_LOOKUPS
+        return static_cast<unsigned>(_pext_u64(occupied, mask));
+#else
         return static_cast<unsigned>(((occupied & mask) * multiplier) >> shift);
+#endif
     }
 };
 
