@@ -95,8 +95,8 @@ bool NodeSearch::is_draw(int ply) const {
 void NodeSearch::enter_child(int ply, FastMove move) {
     const Frame& f = frames_[ply];
     Frame& c       = frames_[ply + 1];
-    c.board        = f.board;
-    c.move         = move;
+    c.board.copy_from(f.board);
+    c.move = move;
     if (move == NO_FAST_MOVE) {
         c.board.play_null();
         c.fifty = 0;  // no repetition is looked for across a null move
