@@ -40,6 +40,7 @@ constexpr int32_t KILLER_ORDER = GOOD_ORDER - 2;
 // equal, so that any way of sorting gives one order. Above ABOVE_NEUTRAL: a move with a
 // good history.
 constexpr int32_t QUIET_ORDER_SCALE = 256;
+constexpr int PICKED_OUT_LIMIT      = 6;
 constexpr int32_t ABOVE_NEUTRAL     = QUIET_ORDER_SCALE - 1;
 static_assert(int64_t{HISTORY_LIMIT} * 2 * QUIET_ORDER_SCALE < INT32_MAX);
 static_assert(MAX_FAST_MOVES <= QUIET_ORDER_SCALE);
@@ -145,8 +146,8 @@ int MovePicker::best_settled_from(int index, int end) {
 }
 
 // Appends the quiet moves in three runs: those with a good history, sorted now; those with
-// none, which the order of generation already sorts; those with a bad history, sorted when
-// reached, which a cut-off often spares.
+// none, which the order of generation already sorts; those with a bad history, put in order
+// only when reached (order_next_quiet), which a cut-off often spares.
 void MovePicker::make_quiets() {
     FastMoveList quiet;
     generate(board_, GenKind::QUIET, quiet);
@@ -170,6 +171,19 @@ void MovePicker::make_quiets() {
     index_      = begin;
     end_        = end;
     stage_      = QUIETS;
+}
+
+// Puts the best of the quiet moves not yet in order next: for the first few, by picking it
+// out (the search often stops after them); then by sorting the rest at once.
+void MovePicker::order_next_quiet() {
+    if (picked_out_ == PICKED_OUT_LIMIT) {
+        sort_descending(index_, end_);
+        sorted_end_ = end_;
+        return;
+    }
+    ++picked_out_;
+    best_from(index_, end_);
+    ++sorted_end_;
 }
 
 // Fills the list for a generating stage and moves on to the stage that yields from it.
@@ -270,8 +284,7 @@ FastMove MovePicker::next() {
         case QUIETS:
             while (index_ < end_ && !skip_quiets_) {
                 if (index_ == sorted_end_) {
-                    sort_descending(index_, end_);
-                    sorted_end_ = end_;
+                    order_next_quiet();
                 }
                 const FastMove m = list_.moves[index_++].move;
                 if (!tried_before(m)) {
