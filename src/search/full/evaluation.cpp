@@ -294,8 +294,6 @@ template <int Side> void Evaluator::score_king() {
 }
 
 template <int Side> void Evaluator::score_side() {
-    score += Side == WHITE ? pack_score(board.placement_mg(Side), board.placement_eg(Side))
-                           : -pack_score(board.placement_mg(Side), board.placement_eg(Side));
     score_pieces<Side, ROOK>();
     score_pieces<Side, KNIGHT>();
     score_pieces<Side, BISHOP>();
@@ -372,6 +370,7 @@ int Evaluator::blend(const EvalStyle& style) const {
 
 int evaluate(const Board& board, const EvalTerms& terms, const EvalStyle& style, PawnCache* pawns) {
     Evaluator e(board, terms);
+    e.score = board.placement();
     e.setup();
     e.pawn_terms(pawns);
     e.score_side<WHITE>();

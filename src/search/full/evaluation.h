@@ -6,6 +6,7 @@
 #include "board/position.h"
 #include "search/full/bitboard/board.h"
 #include "search/full/eval_weights.h"
+#include "search/full/packed_score.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,20 +24,6 @@ struct EvalStyle {
 // Style 0 calm, 1 normal, 2 aggressive, 3 mixed (anything else plays as normal), for the
 // engine playing `engine_side`.
 EvalStyle style_weights(int style, int engine_side);
-
-// A middlegame and an endgame value in one word: the endgame value times 2^32 plus the
-// middlegame value. Sums and multiples stay exact while both halves fit in 32 bits.
-using PackedScore = int64_t;
-
-constexpr PackedScore pack_score(int mg, int eg) {
-    return static_cast<PackedScore>(eg) * (PackedScore{1} << 32) + mg;
-}
-constexpr int mg_of(PackedScore s) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(s)));
-}
-constexpr int eg_of(PackedScore s) {
-    return static_cast<int>((s - mg_of(s)) / (PackedScore{1} << 32));
-}
 
 // The weights as the evaluation reads them: as given, and each term's pair packed.
 struct EvalTerms {

@@ -12,7 +12,6 @@ namespace full {
 
 namespace {
 
-constexpr int HISTORY_LIMIT = 1 << 20;
 // Exchange order: pawn, knight, bishop, rook, queen, king (least valuable first).
 constexpr int EXCHANGE_ORDER[6] = {PAWN, KNIGHT, BISHOP, ROOK, QUEEN, KING};
 

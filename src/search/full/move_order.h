@@ -25,6 +25,10 @@ int static_exchange(const Position& pos, const Move& move);
 bool is_tactical(const Position& pos, const Move& move);
 int captured_value(const Position& pos, const Move& move);
 
+// Bound on a history score's size: rewards and punishments no larger than it leave every
+// score within it.
+constexpr int HISTORY_LIMIT = 1 << 20;
+
 // Quiet-move history: a score per side, origin and destination, and per side, piece type and
 // destination of a move the reply that refuted it last; kept between searches.
 struct History {

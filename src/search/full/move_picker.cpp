@@ -1,7 +1,8 @@
 // The stages of the move picker. Within a tactical stage the best-scored move left is taken
-// next (most nodes are cut off after the first few); quiet moves are sorted once.
+// next (most nodes are cut off after the first few); quiet moves are sorted in two parts.
 #include "search/full/move_picker.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace full {
@@ -33,6 +34,16 @@ int32_t settled_order(const Board& board, FastMove m) {
 }
 
 constexpr int32_t KILLER_ORDER = GOOD_ORDER - 2;
+
+// A quiet move's order is its history score, with ties going to the move generated first:
+// the score times 256 plus 255 less the move's place in the list, which leaves no two moves
+// equal, so that any way of sorting gives one order. Above ABOVE_NEUTRAL: a move with a
+// good history.
+constexpr int32_t QUIET_ORDER_SCALE = 256;
+constexpr int PICKED_OUT_LIMIT      = 6;
+constexpr int32_t ABOVE_NEUTRAL     = QUIET_ORDER_SCALE - 1;
+static_assert(int64_t{HISTORY_LIMIT} * 2 * QUIET_ORDER_SCALE < INT32_MAX);
+static_assert(MAX_FAST_MOVES <= QUIET_ORDER_SCALE);
 
 }  // namespace
 
@@ -87,8 +98,7 @@ void MovePicker::score_evasions() {
     }
 }
 
-// Insertion sort, stable: quiet lists are often long with many equal scores, where it
-// takes about one comparison a move.
+// Insertion sort: quiet lists are short enough, and partly in order already.
 void MovePicker::sort_descending(int begin, int end) {
     for (int i = begin + 1; i < end; ++i) {
         const ScoredMove moving = list_.moves[i];
@@ -135,6 +145,47 @@ int MovePicker::best_settled_from(int index, int end) {
     }
 }
 
+// Appends the quiet moves in three runs: those with a good history, sorted now; those with
+// none, which the order of generation already sorts; those with a bad history, put in order
+// only when reached (order_next_quiet), which a cut-off often spares.
+void MovePicker::make_quiets() {
+    FastMoveList quiet;
+    generate(board_, GenKind::QUIET, quiet);
+    const int side = board_.side(), begin = list_.count, end = begin + quiet.count;
+    int good = begin, none = 0, bad = end;
+    for (int i = 0; i < quiet.count; ++i) {
+        ScoredMove s = quiet.moves[i];
+        s.score      = history_.of(side, s.move) * QUIET_ORDER_SCALE + (ABOVE_NEUTRAL - i);
+        if (s.score > ABOVE_NEUTRAL) {
+            list_.moves[good++] = s;
+        } else if (s.score >= 0) {
+            quiet.moves[none++] = s;
+        } else {
+            list_.moves[--bad] = s;
+        }
+    }
+    std::copy(quiet.moves, quiet.moves + none, list_.moves + good);
+    sort_descending(begin, good);
+    list_.count = end;
+    sorted_end_ = good + none;
+    index_      = begin;
+    end_        = end;
+    stage_      = QUIETS;
+}
+
+// Puts the best of the quiet moves not yet in order next: for the first few, by picking it
+// out (the search often stops after them); then by sorting the rest at once.
+void MovePicker::order_next_quiet() {
+    if (picked_out_ == PICKED_OUT_LIMIT) {
+        sort_descending(index_, end_);
+        sorted_end_ = end_;
+        return;
+    }
+    ++picked_out_;
+    best_from(index_, end_);
+    ++sorted_end_;
+}
+
 // Fills the list for a generating stage and moves on to the stage that yields from it.
 void MovePicker::generate_stage() {
     if (stage_ == MAKE_TACTICAL) {
@@ -144,16 +195,7 @@ void MovePicker::generate_stage() {
         score_tactical(0, end_);
         stage_ = GOOD_TACTICAL;
     } else if (stage_ == MAKE_QUIET) {
-        const int begin = list_.count;
-        generate(board_, GenKind::QUIET, list_);
-        const int side = board_.side();
-        for (int i = begin; i < list_.count; ++i) {
-            list_.moves[i].score = history_.of(side, list_.moves[i].move);
-        }
-        sort_descending(begin, list_.count);
-        index_ = begin;
-        end_   = list_.count;
-        stage_ = QUIETS;
+        make_quiets();
     } else {
         generate(board_, GenKind::ALL, list_);
         score_evasions();
@@ -241,6 +283,9 @@ FastMove MovePicker::next() {
             break;
         case QUIETS:
             while (index_ < end_ && !skip_quiets_) {
+                if (index_ == sorted_end_) {
+                    order_next_quiet();
+                }
                 const FastMove m = list_.moves[index_++].move;
                 if (!tried_before(m)) {
                     kind_ = MoveKind::QUIET;

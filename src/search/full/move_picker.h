@@ -43,6 +43,8 @@ class MovePicker {
         DONE
     };
     void generate_stage();
+    void make_quiets();
+    void order_next_quiet();
     FastMove next_good_tactical();
     FastMove next_evasion();
     void score_tactical(int begin, int end);
@@ -62,6 +64,8 @@ class MovePicker {
     int bad_begin_  = 0;
     int bad_end_    = 0;
     int refutation_ = 0;
+    int sorted_end_ = 0;  // in the quiet stage, where the moves not yet in order begin
+    int picked_out_ = 0;  // quiet moves of that rest put in order one by one
     Stage stage_    = TABLE_MOVE;
     Stage after_table_;
     bool captures_only_;

@@ -95,8 +95,8 @@ bool NodeSearch::is_draw(int ply) const {
 void NodeSearch::enter_child(int ply, FastMove move) {
     const Frame& f = frames_[ply];
     Frame& c       = frames_[ply + 1];
-    c.board        = f.board;
-    c.move         = move;
+    c.board.copy_from(f.board);
+    c.move = move;
     if (move == NO_FAST_MOVE) {
         c.board.play_null();
         c.fifty = 0;  // no repetition is looked for across a null move
@@ -270,6 +270,12 @@ int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const Tabl
     FastMove quiets[64];
     int quiet_count = 0, searched = 0, legal = 0, best_score = -INFINITE;
     FastMove best_move = NO_FAST_MOVE;
+    // Once quiet moves are pruned, every later one is: the picker is told before it
+    // generates them (nothing the test looks at falls while the moves are tried).
+    const auto quiets_pruned = [&] {
+        return may_prune && searched > 0 && best_score > -MATE_BOUND &&
+               late_quiet(depth, searched, futile <= alpha, improving);
+    };
     for (FastMove move; (move = picker.next()) != NO_FAST_MOVE;) {
         ++legal;
         if ((f.has_excluded && move == f.excluded) || (ply == 0 && !root_move_allowed(move))) {
@@ -315,6 +321,9 @@ int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const Tabl
         }
         if (!tactical && quiet_count < 64) {
             quiets[quiet_count++] = move;
+        }
+        if (quiets_pruned()) {
+            picker.skip_quiets();
         }
     }
     if (legal == 0) {

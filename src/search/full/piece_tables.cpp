@@ -121,8 +121,23 @@ constexpr PlacementTables make_tables() {
     return t;
 }
 
+constexpr PackedPlacement make_packed(const PlacementTables& tables) {
+    PackedPlacement p{};
+    for (int side = WHITE; side <= BLACK; ++side) {
+        for (int type = PAWN; type <= KING; ++type) {
+            for (int s = 0; s < 64; ++s) {
+                const int view      = side == WHITE ? s : s ^ 56;
+                const PackedScore v = pack_score(tables.mg[type][view], tables.eg[type][view]);
+                p.by_code[colour_part(side) + type - WHITE_PART][s] = side == WHITE ? v : -v;
+            }
+        }
+    }
+    return p;
+}
+
 }  // namespace
 
-constinit const PlacementTables PLACEMENT = make_tables();
+constinit const PlacementTables PLACEMENT        = make_tables();
+constinit const PackedPlacement PACKED_PLACEMENT = make_packed(make_tables());
 
 }  // namespace full

@@ -2,6 +2,9 @@
 // White's side (index file + 8 * rank); Black's are read through a vertical flip.
 #pragma once
 
+#include "core/pieces.h"
+#include "search/full/packed_score.h"
+
 namespace full {
 
 // [type 1..6][square]; row 0 is unused. Centipawns on top of the material value.
@@ -10,5 +13,13 @@ struct PlacementTables {
     int eg[7][64];
 };
 extern const PlacementTables PLACEMENT;
+
+// The same by piece code (White's and Black's, rows from WHITE_PART on) and square, both
+// values packed and Black's negated: the board sums these as White's placement minus Black's.
+struct PackedPlacement {
+    PackedScore by_code[BLACK_PART + KING + 1 - WHITE_PART][64];
+    PackedScore of(int code, int square) const { return by_code[code - WHITE_PART][square]; }
+};
+extern const PackedPlacement PACKED_PLACEMENT;
 
 }  // namespace full

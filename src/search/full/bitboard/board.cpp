@@ -3,7 +3,7 @@
 #include "search/full/bitboard/board.h"
 
 #include "board/position.h"
-#include "search/full/piece_tables.h"
+#include "search/full/bitboard/board_edit.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -78,49 +78,6 @@ int square_of_text(const std::string& text) {
 
 constinit const ZobristKeys ZOBRIST = make_keys();
 
-void Board::put(int square, uint8_t code) {
-    const int type = code & TYPE_MASK, side = (code & BLACK_PART) ? BLACK : WHITE;
-    squares_[square] = code;
-    type_bb_[type] |= bit(square);
-    side_bb_[side] |= bit(square);
-    key_ ^= ZOBRIST.piece[code][square];
-    const int view = side == WHITE ? square : square ^ 56;
-    placement_[side][0] += PLACEMENT.mg[type][view];
-    placement_[side][1] += PLACEMENT.eg[type][view];
-    if (type == KING) {
-        king_[side] = static_cast<uint8_t>(square);
-    }
-}
-
-void Board::remove(int square) {
-    const uint8_t code = squares_[square];
-    const int type = code & TYPE_MASK, side = (code & BLACK_PART) ? BLACK : WHITE;
-    type_bb_[type] &= ~bit(square);
-    side_bb_[side] &= ~bit(square);
-    key_ ^= ZOBRIST.piece[code][square];
-    const int view = side == WHITE ? square : square ^ 56;
-    placement_[side][0] -= PLACEMENT.mg[type][view];
-    placement_[side][1] -= PLACEMENT.eg[type][view];
-    squares_[square] = EMPTY;
-}
-
-void Board::relocate(int from, int to) {
-    const uint8_t code  = squares_[from];
-    const Bitboard both = bit(from) | bit(to);
-    const int side      = (code & BLACK_PART) ? BLACK : WHITE;
-    type_bb_[code & TYPE_MASK] ^= both;
-    side_bb_[side] ^= both;
-    key_ ^= ZOBRIST.piece[code][from] ^ ZOBRIST.piece[code][to];
-    const int type = code & TYPE_MASK, flip = side == WHITE ? 0 : 56;
-    placement_[side][0] += PLACEMENT.mg[type][to ^ flip] - PLACEMENT.mg[type][from ^ flip];
-    placement_[side][1] += PLACEMENT.eg[type][to ^ flip] - PLACEMENT.eg[type][from ^ flip];
-    squares_[from] = EMPTY;
-    squares_[to]   = code;
-    if ((code & TYPE_MASK) == KING) {
-        king_[side] = static_cast<uint8_t>(to);
-    }
-}
-
 Bitboard Board::attackers_to(int square, Bitboard occupied) const {
     return (pawn_attacks(WHITE, square) & pieces(BLACK, PAWN)) |
            (pawn_attacks(BLACK, square) & pieces(WHITE, PAWN)) |
@@ -138,55 +95,57 @@ bool Board::attacked_by(int by, int square, Bitboard occupied) const {
            (bishop_attacks(square, occupied) & theirs & (type_bb_[BISHOP] | type_bb_[QUEEN]));
 }
 
-// The en passant square is kept only when a pawn of the side to move stands to take there.
-void Board::set_en_passant_after_double(int skipped, int taker) {
-    if (pawn_attacks(taker ^ 1, skipped) & pieces(taker, PAWN)) {
-        ep_ = static_cast<uint8_t>(skipped);
-        key_ ^= ZOBRIST.en_passant[skipped & 7];
-    }
-}
-
+// Most moves take nothing or take on their destination, and promote, castle and take en
+// passant never: those are made here, with the key and placement kept in registers and the
+// piece record written last.
 void Board::play(FastMove m) {
     const int from = move_from(m), to = move_to(m), us = side_;
-    const int type = type_on(from);
-    key_ ^= ZOBRIST.castling[castling_] ^ ZOBRIST.side;
-    if (ep_ != NO_SQUARE) {
-        key_ ^= ZOBRIST.en_passant[ep_ & 7];
-    }
-    const int old_ep = ep_;
-    ep_              = NO_SQUARE;
-    ++fifty_;
-    if (type == KING && castle_files_ != 0 && (side_bb_[us] & bit(to))) {
-        castle_960(from, to);
-    } else if (type == KING && (to - from == 2 || from - to == 2)) {
-        const int rook_from = to > from ? from + 3 : from - 4;
-        relocate(from, to);
-        relocate(rook_from, (from + to) / 2);
+    const uint8_t code = squares_[from], taken = squares_[to];
+    const int type     = code & TYPE_MASK;
+    const bool castles = type == KING && (castle_files_ != 0 ? (side_bb_[us] & bit(to)) != 0
+                                                             : to - from == 2 || from - to == 2);
+    if (castles || move_promotion(m) != 0 || (type == PAWN && to == ep_)) {
+        play_special(m, type);
     } else {
-        if (squares_[to] != EMPTY) {
-            remove(to);
+        uint64_t key = key_ ^ ZOBRIST.side ^ ZOBRIST.piece[code][from] ^ ZOBRIST.piece[code][to];
+        if (ep_ != NO_SQUARE) {
+            key ^= ZOBRIST.en_passant[ep_ & 7];
+        }
+        PackedScore placement =
+            placement_ + PACKED_PLACEMENT.of(code, to) - PACKED_PLACEMENT.of(code, from);
+        const Bitboard both = bit(from) | bit(to);
+        type_bb_[type] ^= both;
+        side_bb_[us] ^= both;
+        fifty_ = type == PAWN ? 0 : static_cast<uint8_t>(fifty_ + 1);
+        if (taken != EMPTY) {
+            key ^= ZOBRIST.piece[taken][to];
+            placement -= PACKED_PLACEMENT.of(taken, to);
+            type_bb_[taken & TYPE_MASK] ^= bit(to);
+            side_bb_[us ^ 1] ^= bit(to);
             fifty_ = 0;
         }
-        relocate(from, to);
-        if (type == PAWN) {
-            fifty_ = 0;
-            if (to == old_ep) {
-                remove(us == WHITE ? to - 8 : to + 8);
-            } else if (move_promotion(m) != 0) {
-                remove(to);
-                put(to, static_cast<uint8_t>(colour_part(us) | move_promotion(m)));
-            } else if ((to ^ from) == 16) {
-                set_en_passant_after_double((from + to) / 2, us ^ 1);
-            }
+        ep_ = NO_SQUARE;
+        if (type == PAWN && (to ^ from) == 16 &&
+            (pawn_attacks(us, (from + to) / 2) & pieces(us ^ 1, PAWN))) {
+            ep_ = static_cast<uint8_t>((from + to) / 2);
+            key ^= ZOBRIST.en_passant[to & 7];
         }
+        if (castling_ != 0) {
+            const uint8_t kept =
+                castle_files_ == 0 ? castling_ & CASTLING_MASKS.keep[from] & CASTLING_MASKS.keep[to]
+                                   : castling_ & rights_kept_960(from, to, type);
+            key ^= ZOBRIST.castling[castling_] ^ ZOBRIST.castling[kept];
+            castling_ = kept;
+        }
+        if (type == KING) {
+            king_[us] = static_cast<uint8_t>(to);
+        }
+        key_           = key;
+        placement_     = placement;
+        side_          = static_cast<uint8_t>(us ^ 1);
+        squares_[from] = EMPTY;
+        squares_[to]   = code;
     }
-    if (castle_files_ == 0) {
-        castling_ &= CASTLING_MASKS.keep[from] & CASTLING_MASKS.keep[to];
-    } else if (castling_ != 0) {
-        castling_ &= rights_kept_960(from, to, type);
-    }
-    key_ ^= ZOBRIST.castling[castling_];
-    side_ = static_cast<uint8_t>(us ^ 1);
     // Kings give no check: only the other four kinds are looked for.
     const int king      = king_[side_];
     const Bitboard mine = side_bb_[us];
@@ -196,6 +155,44 @@ void Board::play(FastMove m) {
          (bishop_attacks(king, occ) & (type_bb_[BISHOP] | type_bb_[QUEEN])) |
          (rook_attacks(king, occ) & (type_bb_[ROOK] | type_bb_[QUEEN]))) &
         mine;
+}
+
+// Castling, promotions and en passant, square by square; the side to move switches.
+void Board::play_special(FastMove m, int type) {
+    const int from = move_from(m), to = move_to(m), us = side_;
+    key_ ^= ZOBRIST.castling[castling_] ^ ZOBRIST.side;
+    if (ep_ != NO_SQUARE) {
+        key_ ^= ZOBRIST.en_passant[ep_ & 7];
+    }
+    const int old_ep = ep_;
+    ep_              = NO_SQUARE;
+    ++fifty_;
+    if (type == KING && castle_files_ != 0) {
+        castle_960(from, to);
+    } else if (type == KING) {
+        const int rook_from = to > from ? from + 3 : from - 4;
+        relocate(from, to);
+        relocate(rook_from, (from + to) / 2);
+    } else {
+        if (squares_[to] != EMPTY) {
+            remove(to);
+        }
+        relocate(from, to);
+        fifty_ = 0;
+        if (to == old_ep) {
+            remove(us == WHITE ? to - 8 : to + 8);
+        } else {
+            remove(to);
+            put(to, static_cast<uint8_t>(colour_part(us) | move_promotion(m)));
+        }
+    }
+    if (castle_files_ == 0) {
+        castling_ &= CASTLING_MASKS.keep[from] & CASTLING_MASKS.keep[to];
+    } else if (castling_ != 0) {
+        castling_ &= rights_kept_960(from, to, type);
+    }
+    key_ ^= ZOBRIST.castling[castling_];
+    side_ = static_cast<uint8_t>(us ^ 1);
 }
 
 void Board::play_null() {

@@ -8,9 +8,12 @@
 
 #include "core/pieces.h"
 #include "search/full/bitboard/bitboard.h"
+#include "search/full/packed_score.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <utility>
 
 struct Position;
 
@@ -71,10 +74,9 @@ class Board {
     bb::Bitboard of_type(int type) const { return type_bb_[type]; }
     bb::Bitboard checkers() const { return checkers_; }
     bool in_check() const { return checkers_ != 0; }
-    // Sums of the evaluation's placement values (piece_tables.h) of a side's pieces, kept
-    // as they move: middlegame and endgame.
-    int placement_mg(int side) const { return placement_[side][0]; }
-    int placement_eg(int side) const { return placement_[side][1]; }
+    // The evaluation's placement values (piece_tables.h) of White's pieces minus Black's,
+    // middlegame and endgame packed, kept as the pieces move.
+    PackedScore placement() const { return placement_; }
 
     // Pieces of both sides attacking `square` with `occupied` as the blockers.
     bb::Bitboard attackers_to(int square, bb::Bitboard occupied) const;
@@ -89,6 +91,11 @@ class Board {
     }
     bool is_tactical(FastMove m) const { return move_promotion(m) != 0 || is_capture(m); }
 
+    // Becomes a copy of `other`: sixteen bytes at a time, written out, where the compiler
+    // would call the library for a block of this size (the search copies a board per move).
+    void copy_from(const Board& other) {
+        copy_chunks(other, std::make_index_sequence<sizeof(Board) / 16>{});
+    }
     // Plays `m`, which must be legal here, switching the side to move.
     void play(FastMove m);
     // Passes the move to the other side.
@@ -100,11 +107,19 @@ class Board {
     std::string fen() const;
 
   private:
+    template <std::size_t... Chunk>
+    void copy_chunks(const Board& other, std::index_sequence<Chunk...>) {
+        constexpr std::size_t whole = 16 * sizeof...(Chunk);
+        auto* to                    = reinterpret_cast<unsigned char*>(this);
+        const auto* from            = reinterpret_cast<const unsigned char*>(&other);
+        (std::memcpy(to + 16 * Chunk, from + 16 * Chunk, 16), ...);
+        std::memcpy(to + whole, from + whole, sizeof(Board) - whole);
+    }
     void put(int square, uint8_t code);
     void remove(int square);
     void relocate(int from, int to);
     bool finish_setup(int fifty);
-    void set_en_passant_after_double(int skipped, int taker);
+    void play_special(FastMove m, int type);
     void castle_960(int from, int to);
     uint8_t rights_kept_960(int from, int to, int type) const;
     void read_castling(const std::string& rights);
@@ -114,7 +129,7 @@ class Board {
     bb::Bitboard side_bb_[2];
     bb::Bitboard checkers_;
     uint64_t key_;
-    int32_t placement_[2][2];
+    PackedScore placement_;
     uint8_t squares_[64];
     uint8_t king_[2];
     uint8_t side_;

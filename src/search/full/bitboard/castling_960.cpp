@@ -2,6 +2,7 @@
 // castling move itself and the rights a move keeps.
 #include "board/castling.h"
 #include "search/full/bitboard/board.h"
+#include "search/full/bitboard/board_edit.h"
 
 namespace full {
 

@@ -47,9 +47,7 @@ std::string compare(const Position& pos, const Board& played, const MoveList& en
     }
     if (without_clocks(fresh.fen()) != without_clocks(played.fen()) ||
         fresh.key() != played.key() || played.key() != played.compute_key() ||
-        fresh.checkers() != played.checkers() ||
-        fresh.placement_mg(WHITE) != played.placement_mg(WHITE) ||
-        fresh.placement_eg(BLACK) != played.placement_eg(BLACK)) {
+        fresh.checkers() != played.checkers() || fresh.placement() != played.placement()) {
         return "the played board differs from the converted one: " + played.fen();
     }
     std::vector<FastMove> expected;
