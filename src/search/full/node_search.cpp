@@ -272,9 +272,9 @@ int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const Tabl
     FastMove best_move = NO_FAST_MOVE;
     // Once quiet moves are pruned, every later one is: the picker is told before it
     // generates them (nothing the test looks at falls while the moves are tried).
+    const auto pruning = [&] { return may_prune && searched > 0 && best_score > -MATE_BOUND; };
     const auto quiets_pruned = [&] {
-        return may_prune && searched > 0 && best_score > -MATE_BOUND &&
-               late_quiet(depth, searched, futile <= alpha, improving);
+        return pruning() && late_quiet(depth, searched, futile <= alpha, improving);
     };
     for (FastMove move; (move = picker.next()) != NO_FAST_MOVE;) {
         ++legal;
@@ -282,14 +282,12 @@ int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const Tabl
             continue;
         }
         const bool tactical = f.board.is_tactical(move);
-        if (may_prune && searched > 0 && best_score > -MATE_BOUND) {
-            if (!tactical && late_quiet(depth, searched, futile <= alpha, improving)) {
-                picker.skip_quiets();  // the rest would go the same way
-                continue;
-            }
-            if (loses_exchange(f.board, move, tactical, picker.kind(), depth)) {
-                continue;
-            }
+        if (!tactical && quiets_pruned()) {
+            picker.skip_quiets();  // the rest would go the same way
+            continue;
+        }
+        if (pruning() && loses_exchange(f.board, move, tactical, picker.kind(), depth)) {
+            continue;
         }
         enter_child(ply, move);
         const bool refutation =

@@ -106,6 +106,12 @@ constexpr Drawn KING_EG = {
     -50,-30,-30,-30,-30,-30,-30,-50};
 // clang-format on
 
+// [type 1..6][square]; row 0 is unused.
+struct PlacementTables {
+    int mg[7][64];
+    int eg[7][64];
+};
+
 constexpr PlacementTables make_tables() {
     PlacementTables t{};
     const Drawn* mg[7] = {nullptr, &PAWN_MG, &ROOK_MG, &KNIGHT, &BISHOP, &QUEEN, &KING_MG};
@@ -137,7 +143,6 @@ constexpr PackedPlacement make_packed(const PlacementTables& tables) {
 
 }  // namespace
 
-constinit const PlacementTables PLACEMENT        = make_tables();
 constinit const PackedPlacement PACKED_PLACEMENT = make_packed(make_tables());
 
 }  // namespace full

@@ -1,4 +1,4 @@
-// Placement values by piece type and square for the middlegame and the endgame, from
+// Placement values by piece and square for the middlegame and the endgame, drawn from
 // White's side (index file + 8 * rank); Black's are read through a vertical flip.
 #pragma once
 
@@ -7,15 +7,9 @@
 
 namespace full {
 
-// [type 1..6][square]; row 0 is unused. Centipawns on top of the material value.
-struct PlacementTables {
-    int mg[7][64];
-    int eg[7][64];
-};
-extern const PlacementTables PLACEMENT;
-
-// The same by piece code (White's and Black's, rows from WHITE_PART on) and square, both
-// values packed and Black's negated: the board sums these as White's placement minus Black's.
+// By piece code (White's and Black's, rows from WHITE_PART on) and square, centipawns on top
+// of the material value, both values packed and Black's negated: the board sums these as
+// White's placement minus Black's.
 struct PackedPlacement {
     PackedScore by_code[BLACK_PART + KING + 1 - WHITE_PART][64];
     PackedScore of(int code, int square) const { return by_code[code - WHITE_PART][square]; }

@@ -95,6 +95,12 @@ bool Board::attacked_by(int by, int square, Bitboard occupied) const {
            (bishop_attacks(square, occupied) & theirs & (type_bb_[BISHOP] | type_bb_[QUEEN]));
 }
 
+// The castling rights left after a move of a `type` piece from `from` to `to`.
+uint8_t Board::rights_after(int from, int to, int type) const {
+    return castle_files_ == 0 ? castling_ & CASTLING_MASKS.keep[from] & CASTLING_MASKS.keep[to]
+                              : castling_ & rights_kept_960(from, to, type);
+}
+
 // Most moves take nothing or take on their destination, and promote, castle and take en
 // passant never: those are made here, with the key and placement kept in registers and the
 // piece record written last.
@@ -131,9 +137,7 @@ void Board::play(FastMove m) {
             key ^= ZOBRIST.en_passant[to & 7];
         }
         if (castling_ != 0) {
-            const uint8_t kept =
-                castle_files_ == 0 ? castling_ & CASTLING_MASKS.keep[from] & CASTLING_MASKS.keep[to]
-                                   : castling_ & rights_kept_960(from, to, type);
+            const uint8_t kept = rights_after(from, to, type);
             key ^= ZOBRIST.castling[castling_] ^ ZOBRIST.castling[kept];
             castling_ = kept;
         }
@@ -186,11 +190,7 @@ void Board::play_special(FastMove m, int type) {
             put(to, static_cast<uint8_t>(colour_part(us) | move_promotion(m)));
         }
     }
-    if (castle_files_ == 0) {
-        castling_ &= CASTLING_MASKS.keep[from] & CASTLING_MASKS.keep[to];
-    } else if (castling_ != 0) {
-        castling_ &= rights_kept_960(from, to, type);
-    }
+    castling_ = rights_after(from, to, type);
     key_ ^= ZOBRIST.castling[castling_];
     side_ = static_cast<uint8_t>(us ^ 1);
 }

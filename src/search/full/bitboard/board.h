@@ -122,6 +122,7 @@ class Board {
     void play_special(FastMove m, int type);
     void castle_960(int from, int to);
     uint8_t rights_kept_960(int from, int to, int type) const;
+    uint8_t rights_after(int from, int to, int type) const;
     void read_castling(const std::string& rights);
     bool castling_listed(FastMove m) const;
 
