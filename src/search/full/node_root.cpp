@@ -36,6 +36,7 @@ std::vector<Move> NodeSearch::principal_variation() const {
 }
 
 void NodeSearch::set_root_moves(const std::vector<Move>& moves) {
+    root_has_best_ = false;  // found among other moves: not an answer for these
     root_moves_.clear();
     for (const Move& move : moves) {
         root_moves_.push_back(fast_move_of(move));

@@ -330,6 +330,9 @@ int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const Tabl
     if (f.has_excluded) {
         return searched == 0 ? alpha_start : best_score;  // not stored: one move was left out
     }
+    if (ply == 0 && !root_moves_.empty()) {
+        return best_score;  // the best of some root moves only: not the position's result
+    }
     const Bound bound = best_score >= beta         ? BOUND_LOWER
                         : best_score > alpha_start ? BOUND_EXACT
                                                    : BOUND_UPPER;

@@ -41,7 +41,9 @@ class NodeSearch {
     // The root and the keys of the game's positions before it, oldest first.
     void set_root(const Board& root, const std::vector<uint64_t>& game_keys);
 
-    // The root moves that search_root tries (the others are left out); empty for all.
+    // The root moves that search_root tries (the others are left out); empty for all. Forgets
+    // the best root move found so far, so that a search cut short before any of these moves
+    // is done has none to give.
     void set_root_moves(const std::vector<Move>& moves);
     // The node limit from now on (0 for none).
     void set_node_limit(int64_t nodes) { limits_.max_nodes = nodes; }

@@ -129,6 +129,25 @@ TEST(FullSearch, CutShortStillGivesALegalMove) {
     }
 }
 
+TEST(FullSearch, SeveralLinesCutShortPlayTheBestLineNotTheLastOneSearched) {
+    // The pawn takes a queen for nothing; every other move leaves it standing. Each iteration
+    // searches the lines best first, so a node limit often falls early in an iteration's first
+    // line, where the move kept so far must be the best line's, not the last line's.
+    const Position pos = from_fen("rnb1kbnr/pppp1ppp/8/4p3/3q4/2P5/PP1PPPPP/RNBQKBNR w KQkq - 0 3");
+    FullSearch search(4);
+    for (const int lines : {2, 4}) {
+        for (int64_t nodes = 1000; nodes <= 61000; nodes += 2000) {
+            search.clear();
+            FullSearchLimits limits;
+            limits.lines             = lines;
+            limits.max_nodes         = nodes;
+            const FullSearchResult r = search.search(pos, {}, limits, 1, nullptr, {});
+            ASSERT_TRUE(r.has_move);
+            EXPECT_EQ(full::move_to_string(r.best), "c3d4") << lines << " lines, " << nodes;
+        }
+    }
+}
+
 TEST(FullSearch, PerpetualCheckInTheLineIsADraw) {
     // Black is three pawns up, but the queen checks from e8 and e4 for ever.
     const Position pos = from_fen("7k/6p1/7p/ppp5/8/8/rr6/4Q2K w - - 0 1");
