@@ -24,12 +24,11 @@ struct Anchor {
 constexpr double NO_DEPTH_CAP = 40;
 
 // clang-format off
-constexpr std::array<Anchor, 6> ANCHORS{{
-    {1320,    4900,  7,            4, 71},
-    {1450,   12000,  10,           3, 50},
-    {1800,   55000,  NO_DEPTH_CAP, 2, 27},
-    {1900,   90000,  NO_DEPTH_CAP, 2, 18},
-    {2000,  150000,  NO_DEPTH_CAP, 2,  9},
+constexpr std::array<Anchor, 5> ANCHORS{{
+    {1320,    2400,  4,            4, 98},
+    {1600,    4600,  5,            4, 83},
+    {1800,   10000,  7,            3, 65},
+    {2000,   66000,  NO_DEPTH_CAP, 2, 21},
     {2100, 2000000,  NO_DEPTH_CAP, 1,  0},
 }};
 // clang-format on
