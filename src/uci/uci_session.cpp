@@ -156,8 +156,7 @@ void set_uci_position(const UciPosition& position) {
         const std::string& text = position.moves[i];
         Move move{};
         if (!uci_move_from_text(game.position, text, move)) {
-            write_uci_line("info string illegal move " + text.substr(0, 16) +
-                           ": the position stops before it");
+            write_uci_line("info string position refused: illegal move " + text.substr(0, 16));
             mark_book_ranges_stale();
             return;
         }

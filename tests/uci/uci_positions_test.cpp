@@ -78,6 +78,8 @@ TEST_F(UciPositionTest, MalformedAndRefusedPositionsGetNoMove) {
     run("position startpos moves e2e4");
     const std::string illegal = run("position startpos moves e2e4 e7e5 e1e3\ngo depth 2");
     EXPECT_EQ(bestmove_of(illegal), "0000") << illegal;
+    EXPECT_NE(illegal.find("info string position refused: illegal move e1e3\n"), std::string::npos)
+        << "the refusal names the move, not a shorter position that is not searched";
     EXPECT_EQ(bestmove_of(run("position startpos moves e2e4 e7e5\ngo depth 2")).size(), 4u)
         << "a good position afterwards is searched again";
 }
