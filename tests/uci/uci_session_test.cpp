@@ -35,9 +35,11 @@ TEST_F(UciSessionTest, PositionReplaysTheGameThroughTheSession) {
         {"position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1", "f1", WHITE_ROOK, 7, ""},
         {"position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8n", "a8", WHITE_KNIGHT, 1, ""},
         {"position fen 4k3/P7/8/8/8/8/8/4K3 w - - 0 1 moves a7a8", "a7", WHITE_PAWN, 0,
-         "illegal move a7a8"},
-        {"position startpos moves e2e4 e7e5 e1e3 g1f3", "e1", WHITE_KING, 2, "illegal move e1e3"},
-        {"position startpos moves e2e4 e7e5 g1f3x", "g1", WHITE_KNIGHT, 2, "illegal move g1f3x"},
+         "position refused: illegal move a7a8"},
+        {"position startpos moves e2e4 e7e5 e1e3 g1f3", "e1", WHITE_KING, 2,
+         "position refused: illegal move e1e3"},
+        {"position startpos moves e2e4 e7e5 g1f3x", "g1", WHITE_KNIGHT, 2,
+         "position refused: illegal move g1f3x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
