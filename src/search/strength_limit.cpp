@@ -24,12 +24,13 @@ struct Anchor {
 constexpr double NO_DEPTH_CAP = 40;
 
 // clang-format off
-constexpr std::array<Anchor, 5> ANCHORS{{
+constexpr std::array<Anchor, 6> ANCHORS{{
     {1320,    2400,  4,            4, 98},
     {1600,    4600,  5,            4, 83},
     {1800,   10000,  7,            3, 65},
     {2000,   66000,  NO_DEPTH_CAP, 2, 21},
-    {2100, 2000000,  NO_DEPTH_CAP, 1,  0},
+    {2100,  725000,  NO_DEPTH_CAP, 1,  0},
+    {2200, 7000000,  NO_DEPTH_CAP, 1,  0},
 }};
 // clang-format on
 

@@ -91,7 +91,7 @@ TEST_F(UciStrengthTest, ALimitedSearchAnswersEveryGoWithALegalMoveWithinItsBudge
     const char* const gos[] = {"depth 30", "nodes 50000000", "movetime 60000",
                                "wtime 600000 btime 600000"};
     run("setoption name UCI_LimitStrength value true");
-    for (const int elo : {MIN_LIMITED_ELO, 1800}) {  // the top level is the clock alone
+    for (const int elo : {MIN_LIMITED_ELO, 1800}) {  // the top levels take seconds a move
         run("setoption name UCI_Elo value " + std::to_string(elo));
         const int64_t budget = strength_plan_for(elo).nodes;
         for (const char* position : positions) {
