@@ -12,7 +12,8 @@ FullSearchLimits LimitedRoot::narrow(FullSearchLimits limits) const {
         limits.max_depth =
             limits.max_depth > 0 ? std::min(limits.max_depth, plan_.max_depth) : plan_.max_depth;
     }
-    limits.lines = std::max(limits.lines, plan_.lines);
+    limits.lines   = std::max(limits.lines, plan_.lines);
+    limits.network = plan_.network;
     return limits;
 }
 

@@ -19,18 +19,19 @@ struct Anchor {
     double depth;
     double lines;
     double weakness;
+    bool network;  // the evaluation network (the levels above the hand-written evaluation's best)
 };
 
 constexpr double NO_DEPTH_CAP = 40;
 
 // clang-format off
 constexpr std::array<Anchor, 6> ANCHORS{{
-    {1320,    2400,  4,            4, 98},
-    {1600,    4600,  5,            4, 83},
-    {1800,   10000,  7,            3, 65},
-    {2000,   66000,  NO_DEPTH_CAP, 2, 21},
-    {2100,  725000,  NO_DEPTH_CAP, 1,  0},
-    {2200, 7000000,  NO_DEPTH_CAP, 1,  0},
+    {1320,    2400,  4,            4, 98, false},
+    {1600,    4600,  5,            4, 83, false},
+    {1800,   10000,  7,            3, 65, false},
+    {2000,   66000,  NO_DEPTH_CAP, 2, 21, false},
+    {2100,  725000,  NO_DEPTH_CAP, 1,  0, false},
+    {2200, 7000000,  NO_DEPTH_CAP, 1,  0, false},
 }};
 // clang-format on
 
@@ -67,6 +68,7 @@ StrengthPlan strength_plan_for(int elo) {
     plan.max_depth   = depth >= static_cast<long>(NO_DEPTH_CAP) / 2 ? 0 : static_cast<int>(depth);
     plan.lines       = static_cast<int>(std::lround(mix(a.lines, b.lines)));
     plan.weakness    = static_cast<int>(std::lround(mix(a.weakness, b.weakness)));
+    plan.network     = t > 0 ? b.network : a.network;
     if (plan.weakness == 0) {
         plan.lines = 1;
     }

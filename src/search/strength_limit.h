@@ -15,10 +15,11 @@ constexpr int DEFAULT_LIMITED_ELO = 1500;
 
 // What one limited search may use and how loosely it picks its move.
 struct StrengthPlan {
-    int64_t nodes = 0;  // the node budget of one move
-    int max_depth = 0;  // the deepest iteration; 0 for no cap
-    int lines     = 1;  // root lines searched to pick from
-    int weakness  = 0;  // 0 (always the best line) to 128 (any of the lines alike)
+    int64_t nodes = 0;      // the node budget of one move
+    int max_depth = 0;      // the deepest iteration; 0 for no cap
+    int lines     = 1;      // root lines searched to pick from
+    int weakness  = 0;      // 0 (always the best line) to 128 (any of the lines alike)
+    bool network  = false;  // scored by the evaluation network, else by the hand-written weights
 };
 
 // The plan for `elo`, clamped to MIN_LIMITED_ELO..MAX_LIMITED_ELO.

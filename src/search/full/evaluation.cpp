@@ -24,7 +24,6 @@ EvalTerms::EvalTerms(const EvalWeights& weights) : w(weights) {
 namespace {
 
 constexpr int PHASE_OF[7]     = {0, 0, 2, 1, 1, 4, 0};  // by type: rook 2, minor 1, queen 4
-constexpr int FULL_PHASE      = 24;
 constexpr int MAX_KING_DANGER = 700;
 
 // Terms by piece type (pawn 1, rook 2, knight 3, bishop 4, queen 5).
@@ -358,8 +357,8 @@ int Evaluator::blend(const EvalStyle& style) const {
     }
     if (style.trade_when_ahead) {
         const int engine_view = style.engine_side == WHITE ? result : -result;
-        if (engine_view > 100) {
-            const int bonus = (FULL_PHASE - p) * 2;
+        if (engine_view > TRADE_LEAD_CP) {
+            const int bonus = (FULL_PHASE - p) * TRADE_BONUS_PER_PHASE;
             result += style.engine_side == WHITE ? bonus : -bonus;
         }
     }
@@ -367,6 +366,14 @@ int Evaluator::blend(const EvalStyle& style) const {
 }
 
 }  // namespace
+
+int material_phase(const Board& board) {
+    int phase = 0;
+    for (int type = ROOK; type <= QUEEN; ++type) {
+        phase += PHASE_OF[type] * bb::count(board.of_type(type));
+    }
+    return phase;
+}
 
 int evaluate(const Board& board, const EvalTerms& terms, const EvalStyle& style, PawnCache* pawns) {
     Evaluator e(board, terms);

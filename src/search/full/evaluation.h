@@ -19,6 +19,12 @@ struct EvalStyle {
     int safety_percent    = 100;  // weight on the enemy's attack on the engine's king
     bool trade_when_ahead = false;
     int engine_side       = WHITE;
+    // Whether the search scores positions by the evaluation network (network.h); the style's
+    // weights then shift the network's score (network_style_shift).
+    bool network = false;
+    bool plain() const {
+        return attack_percent == 100 && safety_percent == 100 && !trade_when_ahead;
+    }
 };
 
 // Style 0 calm, 1 normal, 2 aggressive, 3 mixed (anything else plays as normal), for the
@@ -55,6 +61,22 @@ int evaluate(const Board& board, const EvalTerms& terms, const EvalStyle& style,
 // The same, packing the weights first.
 int evaluate(const Board& board, const EvalWeights& weights, const EvalStyle& style,
              PawnCache* pawns);
+
+// The game's phase by the pieces left: FULL_PHASE with all of them (a rook 2, a minor piece 1,
+// a queen 4), less as they go (more after promotions).
+constexpr int FULL_PHASE = 24;
+int material_phase(const Board& board);
+
+// The mixed style's rule: ahead by more than TRADE_LEAD_CP, the engine counts each phase unit
+// gone as TRADE_BONUS_PER_PHASE, so that it trades down.
+constexpr int TRADE_LEAD_CP         = 100;
+constexpr int TRADE_BONUS_PER_PHASE = 2;
+
+// What the style adds to the network's `score` of `board` (side to move's view): for styles
+// that weigh the two kings' danger unlike each other, the difference that makes to the
+// weights' score; and the mixed style's trading rule.
+int network_style_shift(const Board& board, int score, const EvalTerms& terms,
+                        const EvalStyle& style, PawnCache* pawns);
 
 // The same for the engine's position record (0 for one the full search's board refuses).
 int evaluate(const Position& pos, const EvalWeights& weights, const EvalStyle& style);

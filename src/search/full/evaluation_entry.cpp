@@ -43,6 +43,27 @@ int evaluate(const Board& board, const EvalWeights& weights, const EvalStyle& st
     return evaluate(board, EvalTerms(weights), style, pawns);
 }
 
+int network_style_shift(const Board& board, int score, const EvalTerms& terms,
+                        const EvalStyle& style, PawnCache* pawns) {
+    int shift = 0;
+    if (style.attack_percent != style.safety_percent) {
+        EvalStyle weighted        = style;
+        weighted.trade_when_ahead = false;
+        EvalStyle normal;
+        normal.engine_side = style.engine_side;
+        shift = evaluate(board, terms, weighted, pawns) - evaluate(board, terms, normal, pawns);
+    }
+    if (style.trade_when_ahead) {
+        const int engine_view = board.side() == style.engine_side ? score : -score;
+        if (engine_view > TRADE_LEAD_CP) {
+            const int phase = std::min(material_phase(board), FULL_PHASE);
+            const int bonus = (FULL_PHASE - phase) * TRADE_BONUS_PER_PHASE;
+            shift += board.side() == style.engine_side ? bonus : -bonus;
+        }
+    }
+    return shift;
+}
+
 int evaluate(const Position& pos, const EvalWeights& weights, const EvalStyle& style) {
     Board board;
     return board.set_position(pos) ? evaluate(board, weights, style, nullptr) : 0;

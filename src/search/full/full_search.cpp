@@ -4,6 +4,7 @@
 
 #include "search/full/bitboard/movegen.h"
 #include "search/full/board_link.h"
+#include "search/full/network.h"
 #include "search/full/node_search.h"
 #include "search/full/thread_pool.h"
 
@@ -206,7 +207,8 @@ FullSearchResult FullSearch::search(const Position& root,
     result.has_move = true;
     result.best     = allowed.empty() ? moves.front() : allowed.front();
     table_.new_search();
-    const full::EvalStyle style_weights = full::style_weights(style, root.side_to_move & 1);
+    full::EvalStyle style_weights = full::style_weights(style, root.side_to_move & 1);
+    style_weights.network         = limits.network && !custom_weights_ && full::network_ready();
     auto search = std::make_unique<full::NodeSearch>(table_, history_, weights_, style_weights,
                                                      limits, stop, start);
     search->set_root(board, earlier_game_keys);

@@ -52,13 +52,18 @@ class FullSearch {
     // memory or thread cannot be had are left out of a search.
     void set_threads(int threads);
     int threads() const { return threads_; }
-    // Evaluation weights other than the engine's own, for the tuning tools.
-    void set_weights(const full::EvalWeights& weights) { weights_ = weights; }
+    // Evaluation weights other than the engine's own, for the tuning tools; the search then
+    // scores by these weights alone, not by the evaluation network.
+    void set_weights(const full::EvalWeights& weights) {
+        weights_        = weights;
+        custom_weights_ = true;
+    }
 
   private:
     full::TranspositionTable table_;
     full::History history_{};
     full::EvalWeights weights_ = full::default_weights();
+    bool custom_weights_       = false;
     std::unique_ptr<full::ThreadPool> pool_;
     int threads_ = 1;
 };

@@ -8,12 +8,13 @@
 namespace full {
 
 void NodeSearch::set_root(const Board& root, const std::vector<uint64_t>& game_keys) {
-    Frame& f   = frames_[0];
-    f.board    = root;
-    f.fifty    = std::clamp(root.fifty(), 0, 100);
-    f.move     = NO_FAST_MOVE;
-    keys_      = game_keys;
-    game_keys_ = static_cast<int>(keys_.size());
+    Frame& f     = frames_[0];
+    f.board      = root;
+    f.fifty      = std::clamp(root.fifty(), 0, 100);
+    f.move       = NO_FAST_MOVE;
+    f.sums_ready = false;
+    keys_        = game_keys;
+    game_keys_   = static_cast<int>(keys_.size());
     keys_.resize(keys_.size() + MAX_PLY + 2);
     keys_[game_keys_] = root.key();
 }

@@ -7,6 +7,7 @@
 #include "search/full/bitboard/board.h"
 #include "search/full/evaluation.h"
 #include "search/full/move_order.h"
+#include "search/full/network.h"
 #include "search/full/search_records.h"
 #include "search/full/transposition.h"
 
@@ -30,6 +31,8 @@ struct Frame {
     FastMove move       = NO_FAST_MOVE;  // the move that led here (none at the root, after a pass)
     bool has_excluded   = false;         // a search of the other moves, the table move left out
     FastMove excluded   = NO_FAST_MOVE;
+    bool sums_ready     = false;  // whether `sums` are the network's sums of this board
+    Accumulator sums;
 };
 
 class NodeSearch {
@@ -87,6 +90,7 @@ class NodeSearch {
     void reward_quiets(int ply, FastMove best, const FastMove* tried, int tried_count, int depth);
     FastMove counter_move(int ply) const;
     int static_eval(int ply);
+    int network_eval(int ply);
 
     TranspositionTable& table_;
     History& history_;

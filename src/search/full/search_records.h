@@ -20,6 +20,9 @@ struct FullSearchLimits {
     // Lines searched per iteration (MultiPV): the best root move, then the best of the others,
     // and so on; each reported as its own iteration record, best first.
     int lines = 1;
+    // Whether positions are scored by the evaluation network where one is built in (false:
+    // by the hand-written evaluation alone).
+    bool network = true;
 };
 
 struct FullIteration {
