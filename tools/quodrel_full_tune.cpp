@@ -310,6 +310,7 @@ int match(const std::string& path, int pairs, int64_t nodes, unsigned seed) {
     const std::vector<std::string> lines = book_lines();
     std::mt19937 random(seed);
     FullSearch own(8), other(8);
+    own.set_weights(full::default_weights());  // both sides by weights, not by the network
     other.set_weights(trial);
     double points = 0;
     std::vector<std::string> unused;
