@@ -15,7 +15,8 @@
 #              HASH (megabytes of table for both sides, default 64), THREADS (default 1),
 #              ADAPTER (polyglot, the default, or uci2wb: the UCI-to-XBoard adapter that
 #              drives the engine), PONDER (1: both sides ponder; default off),
-#              MULTIPV (lines the engine reports at every depth; polyglot only, default 1).
+#              MULTIPV (lines the engine reports at every depth; polyglot only, default 1),
+#              ELO (the engine plays limited to that Elo, UCI_LimitStrength; polyglot only).
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -60,6 +61,9 @@ printf '[PolyGlot]\nEngineCommand = %s --uci\nEngineDir = %s\n[Engine]\nHash = %
     "$engine" "$work/full" "$hash" "$own_book" >"$work/polyglot-full.ini"
 if [ "$threads" != 1 ]; then
     printf 'Threads = %s\n' "$threads" >>"$work/polyglot-full.ini"
+fi
+if [ -n "${ELO:-}" ]; then
+    printf 'UCI_LimitStrength = true\nUCI_Elo = %s\n' "$ELO" >>"$work/polyglot-full.ini"
 fi
 if [ "${MULTIPV:-1}" != 1 ]; then
     printf 'MultiPV = %s\n' "$MULTIPV" >>"$work/polyglot-full.ini"

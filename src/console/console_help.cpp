@@ -13,7 +13,7 @@ constexpr std::string_view HELP_TEXT =
     "new         starts a new game      force   you enter the moves of both sides\n"
     "levelmode time|depth|nodes|time&depth   chooses how the engine limits itself\n"
     "sd N        searches N plies       nodes N searches N nodes\n"
-    "elo N       plays at about Elo N (1320..2200)   elo off  full strength\n"
+    "elo N       plays at about Elo N (1320..2400)   elo off  full strength\n"
     "level M T I  M moves in T minutes, I seconds added a move: level 40 5 0\n"
     "setboard FEN                sets up a position (all six fields)\n"
     "saveboard F / loadboard F   saves or loads a board in file F\n"

@@ -25,13 +25,16 @@ struct Anchor {
 constexpr double NO_DEPTH_CAP = 40;
 
 // clang-format off
-constexpr std::array<Anchor, 6> ANCHORS{{
+constexpr std::array<Anchor, 9> ANCHORS{{
     {1320,    2400,  4,            4, 98, false},
     {1600,    4600,  5,            4, 83, false},
     {1800,   10000,  7,            3, 65, false},
     {2000,   66000,  NO_DEPTH_CAP, 2, 21, false},
     {2100,  725000,  NO_DEPTH_CAP, 1,  0, false},
     {2200, 7000000,  NO_DEPTH_CAP, 1,  0, false},
+    {2200,  150000,  NO_DEPTH_CAP, 1,  0, true},
+    {2300,  400000,  NO_DEPTH_CAP, 1,  0, true},
+    {2400, 2000000,  NO_DEPTH_CAP, 1,  0, true},
 }};
 // clang-format on
 

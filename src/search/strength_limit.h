@@ -10,7 +10,7 @@
 #include <vector>
 
 constexpr int MIN_LIMITED_ELO     = 1320;
-constexpr int MAX_LIMITED_ELO     = 2200;
+constexpr int MAX_LIMITED_ELO     = 2400;
 constexpr int DEFAULT_LIMITED_ELO = 1500;
 
 // What one limited search may use and how loosely it picks its move.

@@ -46,7 +46,7 @@ TEST_F(CommandInterpreterTest, ProtoverTakesItsVersionAndAnswersTheFeatures) {
         "feature option=\"Style -combo calm /// normal /// aggressive /// *mixed /// random\"\n"
         "feature option=\"Hash -spin 1 1 32768\"\n"
         "feature option=\"Limit Strength -check 0\"\n"
-        "feature option=\"Elo -spin 1500 1320 2200\"\n"
+        "feature option=\"Elo -spin 1500 1320 2400\"\n"
         "feature done=1\n");
     EXPECT_EQ(xboard_protocol(), 1);
     EXPECT_EQ(run_commands("rejected ping\naccepted done\n"), "");

@@ -68,7 +68,7 @@ FEATURES = [
     'feature option="Style -combo calm /// normal /// aggressive /// *mixed /// random"',
     'feature option="Hash -spin 1 1 32768"',
     'feature option="Limit Strength -check 0"',
-    'feature option="Elo -spin 1500 1320 2200"',
+    'feature option="Elo -spin 1500 1320 2400"',
     "feature done=1",
 ]
 THINKING = re.compile(r"^(\d+) (-?\d+) (\d+) (\d+)(?: (.*))?$")

@@ -9,6 +9,8 @@
 
 namespace {
 
+// Within each evaluation (the hand-written weights below, the network above) a stronger
+// level searches more and errs less; once a level plays the network, every stronger one does.
 TEST(StrengthLimitTest, StrongerLevelsGetMoreNodesDeeperSearchesAndLessNoise) {
     const auto cap = [](const StrengthPlan& plan) {
         return plan.max_depth == 0 ? 1000 : plan.max_depth;
@@ -17,21 +19,27 @@ TEST(StrengthLimitTest, StrongerLevelsGetMoreNodesDeeperSearchesAndLessNoise) {
     EXPECT_GT(previous.nodes, 0);
     EXPECT_GT(previous.max_depth, 0);  // the weakest level is shallow
     EXPECT_GT(previous.weakness, 0);
-    for (int elo = MIN_LIMITED_ELO + 20; elo <= MAX_LIMITED_ELO; elo += 20) {
+    EXPECT_FALSE(previous.network);
+    for (int elo = MIN_LIMITED_ELO + 10; elo <= MAX_LIMITED_ELO; elo += 10) {
         SCOPED_TRACE(elo);
         const StrengthPlan plan = strength_plan_for(elo);
-        EXPECT_GE(plan.nodes, previous.nodes);
+        EXPECT_GE(plan.network, previous.network);
+        if (plan.network == previous.network) {
+            EXPECT_GE(plan.nodes, previous.nodes);
+        }
         EXPECT_GE(cap(plan), cap(previous));
         EXPECT_LE(plan.weakness, previous.weakness);
         EXPECT_GE(plan.lines, 1);
         EXPECT_LE(plan.weakness, 128);
         previous = plan;
     }
+    EXPECT_TRUE(strength_plan_for(MAX_LIMITED_ELO).network);
     EXPECT_GT(strength_plan_for(MAX_LIMITED_ELO).nodes,
               100 * strength_plan_for(MIN_LIMITED_ELO).nodes);
     // Outside the range the nearest end's plan.
     EXPECT_EQ(strength_plan_for(100).nodes, strength_plan_for(MIN_LIMITED_ELO).nodes);
     EXPECT_EQ(strength_plan_for(9000).nodes, strength_plan_for(MAX_LIMITED_ELO).nodes);
+    EXPECT_TRUE(strength_plan_for(9000).network);
 }
 
 // How often each line is picked over `draws` seeds.
