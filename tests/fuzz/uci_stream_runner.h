@@ -36,6 +36,9 @@ inline void cap(std::optional<int64_t>& value, int64_t high) {
 inline UciGo short_go(UciGo go) {
     go.infinite = false;
     go.depth    = std::min(go.depth.value_or(MAX_GO_DEPTH), MAX_GO_DEPTH);
+    if (go.ponder) {
+        go.nodes.reset();  // a ponder search keeps a depth limit only when it has no node limit
+    }
     cap(go.mate, MAX_GO_MATE);
     cap(go.nodes, MAX_GO_NODES);
     for (auto* time : {&go.wtime, &go.btime, &go.winc, &go.binc, &go.movetime}) {

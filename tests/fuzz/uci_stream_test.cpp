@@ -41,6 +41,8 @@ TEST_F(UciStreamTest, HostileStreamsAreAnsweredAndEnd) {
         "go searchmoves\nucinewgame\ngo ponder mate 1 movetime 0\n",
         "setoption name Hash value 1\nsetoption name Clear Hash\nsetoption name\nsetoption\n"
         "position fen k7/8/8/8/8/8/8/1R5K b - - 0 1\ngo wtime 10 btime 10\n",
+        // A node limit leaves a ponder search without its depth limit: the guard must hold.
+        "position startpos moves e2e4\ngo ponder wtime 30 nodes 30\n",
     };
     for (const char* stream : streams) {
         SCOPED_TRACE(stream);
