@@ -21,7 +21,10 @@ constexpr int SUM_SCALE    = 255;  // hidden sums and their weights
 constexpr int OUTPUT_SCALE = 256;  // output weights
 constexpr int SCORE_SCALE  = 400;  // centipawns per unit of output
 constexpr int BLOCK        = 32;   // neurons summed in 32 bits before widening
-constexpr char MAGIC[8]    = {'Q', 'D', 'N', 'N', 'U', 'E', '0', '1'};
+// Scores are kept within this many centipawns either way: far beyond any real position's and
+// far below the search's mate scores, whatever a hostile position makes of the sums.
+constexpr int64_t SCORE_LIMIT = 10000;
+constexpr char MAGIC[8]       = {'Q', 'D', 'N', 'N', 'U', 'E', '0', '1'};
 
 struct Network {
     alignas(64) int16_t input_weights[NETWORK_INPUTS * NETWORK_HIDDEN];
@@ -188,7 +191,8 @@ int network_score(const Accumulator& acc, int side) {
     const int64_t total = half_sum(acc.values[side], NET.output_weights) +
                           half_sum(acc.values[side ^ 1], NET.output_weights + NETWORK_HIDDEN);
     const int64_t out = total / SUM_SCALE + NET.output_bias;
-    return static_cast<int>(out * SCORE_SCALE / (SUM_SCALE * OUTPUT_SCALE));
+    return static_cast<int>(std::clamp<int64_t>(out * SCORE_SCALE / (SUM_SCALE * OUTPUT_SCALE),
+                                                -SCORE_LIMIT, SCORE_LIMIT));
 }
 
 int network_score(const Board& board) {

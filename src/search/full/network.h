@@ -38,7 +38,7 @@ void refresh_accumulator(const Board& board, Accumulator& acc);
 void update_accumulator(const Board& parent, const Board& child, const Accumulator& from,
                         Accumulator& to);
 
-// The network's score in centipawns for the side `side` to move.
+// The network's score in centipawns for the side `side` to move, within +-10,000.
 int network_score(const Accumulator& acc, int side);
 
 // The same for a board, from scratch (0 when the network is not ready).

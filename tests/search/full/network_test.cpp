@@ -144,4 +144,21 @@ TEST(Network, SeesAQueenUp) {
     EXPECT_LT(full::network_score(black_to_move), -400);
 }
 
+// Positions no game reaches still score far from the search's mate scores.
+TEST(Network, HostilePositionsStayWithinTheScoreLimit) {
+    const char* const positions[] = {
+        "QQQQQQQQ/QQQQQQQQ/8/8/8/8/8/k6K b - - 0 1",
+        "K7/8/8/8/8/8/qqqqqqqq/qqqqqqqk w - - 0 1",
+        "qqqqqqqq/qqqqqqqq/pppppppp/8/8/8/8/k6K w - - 0 1",
+        "RRRRRRRR/NNNNNNNN/BBBBBBBB/8/8/8/8/k6K b - - 0 1",
+    };
+    for (const char* fen : positions) {
+        Board board;
+        ASSERT_TRUE(board.set_fen(fen)) << fen;
+        const int score = full::network_score(board);
+        EXPECT_LE(score, 10000) << fen;
+        EXPECT_GE(score, -10000) << fen;
+    }
+}
+
 }  // namespace
