@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
-#include <memory>
-#include <new>
 
 // The network file, placed in the program by network_blob.cpp.
 extern "C" const unsigned char quodrel_network_start[];
@@ -34,25 +32,26 @@ struct Network {
     bool ready          = false;
 };
 
-// Reads the file's fields in order; false when it is short, long or of another kind.
+constexpr std::size_t HEADER_BYTES = sizeof MAGIC + sizeof(int32_t);  // the mark, the hidden size
+constexpr std::size_t FILE_BYTES   = HEADER_BYTES + sizeof Network::input_weights +
+                                   sizeof Network::hidden_bias + sizeof Network::output_weights +
+                                   sizeof Network::output_bias;
+
+// Reads the weights of a file that fits, in the file's order.
 bool read_network(const unsigned char* data, std::size_t size, Network& net) {
-    std::size_t at   = 0;
+    if (!network_file_fits(data, size)) {
+        return false;
+    }
+    std::size_t at   = HEADER_BYTES;
     const auto fetch = [&](void* to, std::size_t bytes) {
-        if (size - at < bytes) {
-            return false;
-        }
         std::memcpy(to, data + at, bytes);
         at += bytes;
-        return true;
     };
-    char magic[8];
-    int32_t hidden = 0;
-    return fetch(magic, sizeof magic) && std::memcmp(magic, MAGIC, sizeof magic) == 0 &&
-           fetch(&hidden, sizeof hidden) && hidden == NETWORK_HIDDEN &&
-           fetch(net.input_weights, sizeof net.input_weights) &&
-           fetch(net.hidden_bias, sizeof net.hidden_bias) &&
-           fetch(net.output_weights, sizeof net.output_weights) &&
-           fetch(&net.output_bias, sizeof net.output_bias) && at == size;
+    fetch(net.input_weights, sizeof net.input_weights);
+    fetch(net.hidden_bias, sizeof net.hidden_bias);
+    fetch(net.output_weights, sizeof net.output_weights);
+    fetch(&net.output_bias, sizeof net.output_bias);
+    return true;
 }
 
 // In static storage, so that reading it needs no allocation; read once at start-up.
@@ -114,8 +113,12 @@ bool network_ready() {
 }
 
 bool network_file_fits(const unsigned char* data, std::size_t size) {
-    const std::unique_ptr<Network> scratch(new (std::nothrow) Network);
-    return scratch != nullptr && read_network(data, size, *scratch);
+    int32_t hidden = 0;
+    if (size != FILE_BYTES || std::memcmp(data, MAGIC, sizeof MAGIC) != 0) {
+        return false;
+    }
+    std::memcpy(&hidden, data + sizeof MAGIC, sizeof hidden);
+    return hidden == NETWORK_HIDDEN;
 }
 
 const unsigned char* built_in_network_file() {

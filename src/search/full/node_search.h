@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -100,6 +101,7 @@ class NodeSearch {
     const std::atomic<bool>* stop_;
     SteadyClock::time_point start_;
 
+    static constexpr std::size_t EVAL_CACHE_SIZE = 1 << 16;
     // Evaluations by position key: the same positions come back through the capture search,
     // the null move and re-searches. A slot holds the key's upper 48 bits (the lower 16 pick
     // the slot) and the score in the low 16 bits.
