@@ -9,7 +9,7 @@
 #include "board/move_generation.h"
 #include "board/san.h"
 #include "board/setup.h"
-#include "search/full/bitboard/movegen.h"
+#include "strong/board/movegen.h"
 #include "uci/uci_fen.h"
 
 #include <algorithm>

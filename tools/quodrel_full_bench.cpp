@@ -4,7 +4,7 @@
 //   quodrel-full-bench [DEPTH [THREADS]]   prints each position's move, score and nodes, and
 //                                          the total (with THREADS > 1: for time to depth)
 #include "bench/full_bench.h"
-#include "search/full/full_search.h"
+#include "strong/search/full_search.h"
 
 #include <cstdio>
 #include <cstdlib>

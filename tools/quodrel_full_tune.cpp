@@ -8,10 +8,10 @@
 //       squared error lowered by changing one weight at a time) and prints them
 //   quodrel-full-tune match WEIGHTS PAIRS NODES SEED  plays pairs of games from random
 //       openings between the printed weights in file WEIGHTS and the engine's own
-#include "search/full/board_link.h"
-#include "search/full/evaluation.h"
-#include "search/full/full_search.h"
-#include "search/full/move_order.h"
+#include "strong/board/board_link.h"
+#include "strong/eval/evaluation.h"
+#include "strong/search/full_search.h"
+#include "strong/search/move_order.h"
 
 #include <algorithm>
 #include <cmath>

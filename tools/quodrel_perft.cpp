@@ -14,8 +14,8 @@
 #include "board/position.h"
 #include "board/setup.h"
 #include "engine/process_state.h"
-#include "search/full/bitboard/crosscheck.h"
-#include "search/full/bitboard/movegen.h"
+#include "strong/board/movegen.h"
+#include "verify/crosscheck.h"
 
 #include <chrono>
 #include <cstdint>

@@ -1,8 +1,8 @@
 // The full search's bench positions and the run over them.
 #include "bench/full_bench.h"
 
-#include "search/full/board_link.h"
-#include "search/full/full_search.h"
+#include "strong/board/board_link.h"
+#include "strong/search/full_search.h"
 
 #include <chrono>
 #include <cinttypes>

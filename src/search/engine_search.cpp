@@ -5,11 +5,11 @@
 
 #include "core/int_range.h"
 #include "search/evaluation.h"
-#include "search/full/full_search.h"
 #include "search/hash_table.h"
 #include "search/limited_root.h"
 #include "search/search_state.h"
 #include "search/think.h"
+#include "strong/search/full_search.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,5 +1,5 @@
 // The search facade: the one entry point to both searches, the designed one (search/think.h)
-// and the full-strength one (search/full/full_search.h). It owns the full search and its
+// and the full-strength one (strong/search/full_search.h). It owns the full search and its
 // table, takes the position, the game's earlier keys, the settings and the limits of one
 // think, and returns one result; every iteration reaches the listener as one record with the
 // score in the engine's units and in centipawns or moves to mate.

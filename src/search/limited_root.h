@@ -2,8 +2,8 @@
 // lines of the last completed iteration, and picks the move to play among them.
 #pragma once
 
-#include "search/full/search_records.h"
 #include "search/strength_limit.h"
+#include "strong/search/search_records.h"
 
 #include <functional>
 #include <vector>

@@ -13,7 +13,7 @@
 #include "game/search_input.h"
 #include "game/setup.h"
 #include "game/tables.h"
-#include "search/full/full_search.h"
+#include "strong/search/full_search.h"
 #include "uci/uci_fen.h"
 #include "uci/uci_moves.h"
 #include "uci/uci_options.h"

@@ -5,8 +5,8 @@
 #include "board/make_move.h"
 #include "board/perft.h"
 #include "board/setup.h"
-#include "search/full/bitboard/crosscheck.h"
-#include "search/full/bitboard/movegen.h"
+#include "strong/board/movegen.h"
+#include "verify/crosscheck.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

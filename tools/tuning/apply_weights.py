@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Copies fitted weights into src/search/full/eval_weights.cpp.
+"""Copies fitted weights into src/strong/eval/eval_weights.cpp.
 
 Reads the tuner's output (`quodrel-full-tune tune` ends with one "NAME mg VALUE eg VALUE"
 line a term, in the terms' order) and replaces the numbers of the middlegame and endgame

@@ -1,0 +1,210 @@
+// The evaluation network's weights, read once from the bytes built into the program, and its
+// integer inference. The sums are 16-bit (scaled by 255), the output weights scaled by 64;
+// the output is summed exactly in blocks, so the score is the same on every build.
+#include "strong/nnue/network.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+
+// The network file, placed in the program by network_blob.cpp.
+extern "C" const unsigned char quodrel_network_start[];
+extern "C" const unsigned char quodrel_network_end[];
+
+namespace full {
+
+namespace {
+
+constexpr int SUM_SCALE    = 255;  // hidden sums and their weights
+constexpr int OUTPUT_SCALE = 256;  // output weights
+constexpr int SCORE_SCALE  = 400;  // centipawns per unit of output
+constexpr int BLOCK        = 32;   // neurons summed in 32 bits before widening
+// Scores are kept within this many centipawns either way: far beyond any real position's and
+// far below the search's mate scores, whatever a hostile position makes of the sums.
+constexpr int64_t SCORE_LIMIT = 10000;
+constexpr char MAGIC[8]       = {'Q', 'D', 'N', 'N', 'U', 'E', '0', '1'};
+
+struct Network {
+    alignas(64) int16_t input_weights[NETWORK_INPUTS * NETWORK_HIDDEN];
+    alignas(64) int16_t hidden_bias[NETWORK_HIDDEN];
+    alignas(64) int16_t output_weights[2 * NETWORK_HIDDEN];
+    int32_t output_bias = 0;
+    bool ready          = false;
+};
+
+constexpr std::size_t HEADER_BYTES = sizeof MAGIC + sizeof(int32_t);  // the mark, the hidden size
+constexpr std::size_t FILE_BYTES   = HEADER_BYTES + sizeof Network::input_weights +
+                                   sizeof Network::hidden_bias + sizeof Network::output_weights +
+                                   sizeof Network::output_bias;
+
+// Reads the weights of a file that fits, in the file's order.
+bool read_network(const unsigned char* data, std::size_t size, Network& net) {
+    if (!network_file_fits(data, size)) {
+        return false;
+    }
+    std::size_t at   = HEADER_BYTES;
+    const auto fetch = [&](void* to, std::size_t bytes) {
+        std::memcpy(to, data + at, bytes);
+        at += bytes;
+    };
+    fetch(net.input_weights, sizeof net.input_weights);
+    fetch(net.hidden_bias, sizeof net.hidden_bias);
+    fetch(net.output_weights, sizeof net.output_weights);
+    fetch(&net.output_bias, sizeof net.output_bias);
+    return true;
+}
+
+// In static storage, so that reading it needs no allocation; read once at start-up.
+Network NET;
+[[maybe_unused]] const bool NET_READ = NET.ready =
+    read_network(built_in_network_file(), built_in_network_size(), NET);
+
+// Row of W1 for a piece code on a square, from each point of view (-1 for no piece).
+struct FeatureTable {
+    int16_t row[2][64][64];  // [view][code][square]
+};
+
+constexpr int NETWORK_TYPE[7] = {-1, 0, 3, 1, 2, 4, 5};  // by engine type: P R N B Q K
+
+constexpr FeatureTable make_features() {
+    FeatureTable t{};
+    for (int view = 0; view < 2; ++view) {
+        for (int code = 0; code < 64; ++code) {
+            const int type   = code & TYPE_MASK;
+            const int colour = (code & COLOUR_MASK) == BLACK_PART   ? BLACK
+                               : (code & COLOUR_MASK) == WHITE_PART ? WHITE
+                                                                    : -1;
+            for (int sq = 0; sq < 64; ++sq) {
+                t.row[view][code][sq] = -1;
+                if (colour >= 0 && type >= PAWN && type <= KING) {
+                    const int seen        = view == WHITE ? sq : sq ^ 56;
+                    t.row[view][code][sq] = static_cast<int16_t>((colour == view ? 0 : 384) +
+                                                                 64 * NETWORK_TYPE[type] + seen);
+                }
+            }
+        }
+    }
+    return t;
+}
+
+constexpr FeatureTable FEATURES = make_features();
+
+const int16_t* weights_of(int view, int code, int square) {
+    return NET.input_weights + FEATURES.row[view][code][square] * NETWORK_HIDDEN;
+}
+
+int64_t half_sum(const int16_t* sums, const int16_t* weights) {
+    int64_t total = 0;
+    for (int b = 0; b < NETWORK_HIDDEN; b += BLOCK) {
+        int32_t block = 0;
+        for (int j = b; j < b + BLOCK; ++j) {
+            const int32_t v = std::clamp<int32_t>(sums[j], 0, SUM_SCALE);
+            block += v * v * weights[j];
+        }
+        total += block;
+    }
+    return total;
+}
+
+}  // namespace
+
+bool network_ready() {
+    return NET.ready;
+}
+
+bool network_file_fits(const unsigned char* data, std::size_t size) {
+    int32_t hidden = 0;
+    if (size != FILE_BYTES || std::memcmp(data, MAGIC, sizeof MAGIC) != 0) {
+        return false;
+    }
+    std::memcpy(&hidden, data + sizeof MAGIC, sizeof hidden);
+    return hidden == NETWORK_HIDDEN;
+}
+
+const unsigned char* built_in_network_file() {
+    return quodrel_network_start;
+}
+
+std::size_t built_in_network_size() {
+    return static_cast<std::size_t>(quodrel_network_end - quodrel_network_start);
+}
+
+void refresh_accumulator(const Board& board, Accumulator& acc) {
+    for (int view = 0; view < 2; ++view) {
+        int16_t* sums = acc.values[view];
+        std::copy(NET.hidden_bias, NET.hidden_bias + NETWORK_HIDDEN, sums);
+        for (bb::Bitboard left = board.occupied(); left != 0; left &= left - 1) {
+            const int sq     = bb::lowest(left);
+            const int16_t* w = weights_of(view, board.piece_on(sq), sq);
+            for (int j = 0; j < NETWORK_HIDDEN; ++j) {
+                sums[j] = static_cast<int16_t>(sums[j] + w[j]);
+            }
+        }
+    }
+}
+
+void update_accumulator(const Board& parent, const Board& child, const Accumulator& from,
+                        Accumulator& to) {
+    // The squares whose piece differs: at most four (castling).
+    bb::Bitboard changed =
+        (parent.pieces(WHITE) ^ child.pieces(WHITE)) | (parent.pieces(BLACK) ^ child.pieces(BLACK));
+    for (int type = PAWN; type <= KING; ++type) {
+        changed |= parent.of_type(type) ^ child.of_type(type);
+    }
+    for (int view = 0; view < 2; ++view) {
+        const int16_t* added[4];
+        const int16_t* taken[4];
+        int adds = 0, takes = 0;
+        for (bb::Bitboard left = changed; left != 0 && adds < 4 && takes < 4; left &= left - 1) {
+            const int sq = bb::lowest(left);
+            if (parent.piece_on(sq) != EMPTY) {
+                taken[takes++] = weights_of(view, parent.piece_on(sq), sq);
+            }
+            if (child.piece_on(sq) != EMPTY) {
+                added[adds++] = weights_of(view, child.piece_on(sq), sq);
+            }
+        }
+        const int16_t* in = from.values[view];
+        int16_t* out      = to.values[view];
+        if (adds == 1 && takes == 1) {  // a quiet move
+            for (int j = 0; j < NETWORK_HIDDEN; ++j) {
+                out[j] = static_cast<int16_t>(in[j] + added[0][j] - taken[0][j]);
+            }
+        } else if (adds == 1 && takes == 2) {  // a capture
+            for (int j = 0; j < NETWORK_HIDDEN; ++j) {
+                out[j] = static_cast<int16_t>(in[j] + added[0][j] - taken[0][j] - taken[1][j]);
+            }
+        } else {
+            std::copy(in, in + NETWORK_HIDDEN, out);
+            for (int a = 0; a < adds; ++a) {
+                for (int j = 0; j < NETWORK_HIDDEN; ++j) {
+                    out[j] = static_cast<int16_t>(out[j] + added[a][j]);
+                }
+            }
+            for (int t = 0; t < takes; ++t) {
+                for (int j = 0; j < NETWORK_HIDDEN; ++j) {
+                    out[j] = static_cast<int16_t>(out[j] - taken[t][j]);
+                }
+            }
+        }
+    }
+}
+
+int network_score(const Accumulator& acc, int side) {
+    const int64_t total = half_sum(acc.values[side], NET.output_weights) +
+                          half_sum(acc.values[side ^ 1], NET.output_weights + NETWORK_HIDDEN);
+    const int64_t out = total / SUM_SCALE + NET.output_bias;
+    return static_cast<int>(std::clamp<int64_t>(out * SCORE_SCALE / (SUM_SCALE * OUTPUT_SCALE),
+                                                -SCORE_LIMIT, SCORE_LIMIT));
+}
+
+int network_score(const Board& board) {
+    if (!network_ready()) {
+        return 0;
+    }
+    Accumulator acc;
+    refresh_accumulator(board, acc);
+    return network_score(acc, board.side());
+}
+
+}  // namespace full
