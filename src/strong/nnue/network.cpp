@@ -1,5 +1,5 @@
-// The evaluation network's weights, read once from the bytes built into the program, and its
-// integer inference. The sums are 16-bit (scaled by 255), the output weights scaled by 64;
+// The evaluation network in use (the built-in one unless a file replaced it) and its integer
+// inference. The sums are 16-bit (scaled by 255), the output weights scaled by 64;
 // the output is summed exactly in blocks, so the score is the same on every build.
 #include "strong/nnue/network.h"
 
@@ -15,14 +15,8 @@ namespace full {
 
 namespace {
 
-constexpr int SUM_SCALE    = 255;  // hidden sums and their weights
-constexpr int OUTPUT_SCALE = 256;  // output weights
-constexpr int SCORE_SCALE  = 400;  // centipawns per unit of output
-constexpr int BLOCK        = 32;   // neurons summed in 32 bits before widening
-// Scores are kept within this many centipawns either way: far beyond any real position's and
-// far below the search's mate scores, whatever a hostile position makes of the sums.
-constexpr int64_t SCORE_LIMIT = 10000;
-constexpr char MAGIC[8]       = {'Q', 'D', 'N', 'N', 'U', 'E', '0', '1'};
+namespace fmt       = nnue_format;
+constexpr int BLOCK = 32;  // neurons summed in 32 bits before widening
 
 struct Network {
     alignas(64) int16_t input_weights[NETWORK_INPUTS * NETWORK_HIDDEN];
@@ -32,32 +26,21 @@ struct Network {
     bool ready          = false;
 };
 
-constexpr std::size_t HEADER_BYTES = sizeof MAGIC + sizeof(int32_t);  // the mark, the hidden size
-constexpr std::size_t FILE_BYTES   = HEADER_BYTES + sizeof Network::input_weights +
-                                   sizeof Network::hidden_bias + sizeof Network::output_weights +
-                                   sizeof Network::output_bias;
-
-// Reads the weights of a file that fits, in the file's order.
-bool read_network(const unsigned char* data, std::size_t size, Network& net) {
-    if (!network_file_fits(data, size)) {
-        return false;
-    }
-    std::size_t at   = HEADER_BYTES;
-    const auto fetch = [&](void* to, std::size_t bytes) {
-        std::memcpy(to, data + at, bytes);
-        at += bytes;
-    };
-    fetch(net.input_weights, sizeof net.input_weights);
-    fetch(net.hidden_bias, sizeof net.hidden_bias);
-    fetch(net.output_weights, sizeof net.output_weights);
-    fetch(&net.output_bias, sizeof net.output_bias);
-    return true;
+// Reads the weights of a file that passed the checks, in the file's order.
+void read_network(const unsigned char* data, Network& net) {
+    std::memcpy(net.input_weights, data + fmt::W1_AT, sizeof net.input_weights);
+    std::memcpy(net.hidden_bias, data + fmt::B1_AT, sizeof net.hidden_bias);
+    std::memcpy(net.output_weights, data + fmt::W2_AT, sizeof net.output_weights);
+    std::memcpy(&net.output_bias, data + fmt::B2_AT, sizeof net.output_bias);
+    net.ready = true;
 }
 
-// In static storage, so that reading it needs no allocation; read once at start-up.
+// In static storage, so that reading it needs no allocation; the built-in network is read at
+// start-up.
 Network NET;
-[[maybe_unused]] const bool NET_READ = NET.ready =
-    read_network(built_in_network_file(), built_in_network_size(), NET);
+std::string NET_NAME = BUILT_IN_NETWORK_NAME;
+[[maybe_unused]] const std::string NET_READ =
+    use_network(built_in_network_file(), built_in_network_size(), BUILT_IN_NETWORK_NAME);
 
 // Row of W1 for a piece code on a square, from each point of view (-1 for no piece).
 struct FeatureTable {
@@ -98,7 +81,7 @@ int64_t half_sum(const int16_t* sums, const int16_t* weights) {
     for (int b = 0; b < NETWORK_HIDDEN; b += BLOCK) {
         int32_t block = 0;
         for (int j = b; j < b + BLOCK; ++j) {
-            const int32_t v = std::clamp<int32_t>(sums[j], 0, SUM_SCALE);
+            const int32_t v = fmt::clipped(sums[j]);
             block += v * v * weights[j];
         }
         total += block;
@@ -113,12 +96,21 @@ bool network_ready() {
 }
 
 bool network_file_fits(const unsigned char* data, std::size_t size) {
-    int32_t hidden = 0;
-    if (size != FILE_BYTES || std::memcmp(data, MAGIC, sizeof MAGIC) != 0) {
-        return false;
+    return fmt::check(data, size) == fmt::Fault::NONE;
+}
+
+std::string use_network(const unsigned char* data, std::size_t size, const std::string& name) {
+    const fmt::Fault fault = fmt::check(data, size);
+    if (fault != fmt::Fault::NONE) {
+        return name + " is " + fmt::describe(fault) + "; the network in use stays";
     }
-    std::memcpy(&hidden, data + sizeof MAGIC, sizeof hidden);
-    return hidden == NETWORK_HIDDEN;
+    read_network(data, NET);
+    NET_NAME = name;
+    return "";
+}
+
+std::string network_in_use() {
+    return NET_NAME;
 }
 
 const unsigned char* built_in_network_file() {
@@ -193,9 +185,7 @@ void update_accumulator(const Board& parent, const Board& child, const Accumulat
 int network_score(const Accumulator& acc, int side) {
     const int64_t total = half_sum(acc.values[side], NET.output_weights) +
                           half_sum(acc.values[side ^ 1], NET.output_weights + NETWORK_HIDDEN);
-    const int64_t out = total / SUM_SCALE + NET.output_bias;
-    return static_cast<int>(std::clamp<int64_t>(out * SCORE_SCALE / (SUM_SCALE * OUTPUT_SCALE),
-                                                -SCORE_LIMIT, SCORE_LIMIT));
+    return fmt::centipawns(total, NET.output_bias);
 }
 
 int network_score(const Board& board) {
