@@ -4,6 +4,7 @@
 
 #include "book/book_lookup.h"
 #include "book/book_state.h"
+#include "core/messages.h"
 
 #include <algorithm>
 #include <array>
@@ -232,16 +233,14 @@ void replace_book_file(const BookLines& book) {
 }
 
 // Sorts (with the message) when out of order, removes duplicates, writes the file back.
-void normalise_lines(BookLines& book) {
+void normalise_lines(BookLines& book, std::string* messages) {
     auto less = [&book](const BookLine& a, const BookLine& b) {
         return compare_lines(book, a, b) < 0;
     };
     if (!std::is_sorted(book.games.begin(), book.games.end(), less)) {
-        std::fputs("Sorting book... ", stdout);
-        std::fflush(stdout);
+        put_message(messages, "Sorting book... ");
         std::sort(book.games.begin(), book.games.end(), less);
-        std::fputs("done\n", stdout);
-        std::fflush(stdout);
+        put_message(messages, "done\n");
     }
     auto equal = [&book](const BookLine& a, const BookLine& b) {
         return compare_lines(book, a, b) == 0;
@@ -333,13 +332,12 @@ void build_tables(const BookLines& book) {
 
 }  // namespace
 
-void load_book() {
+void load_book(std::string* messages) {
     BookLines book      = read_book_lines();
     const int64_t shown = book.opened ? std::min<int64_t>(book.line_count, INT32_MAX) : 0;
-    std::printf("%d games\n", static_cast<int>(shown));
-    std::fflush(stdout);
+    put_message(messages, std::to_string(static_cast<int>(shown)) + " games\n");
     if (book.opened) {
-        normalise_lines(book);
+        normalise_lines(book, messages);
         build_tables(book);
     } else {
         book_state.tables[0] = BookTable{};
@@ -351,13 +349,13 @@ void load_book() {
     book_state.loaded = 1;
 }
 
-void discard_book() {
-    normalise_book();
+void discard_book(std::string* messages) {
+    normalise_book(messages);
 }
 
-void normalise_book() {
+void normalise_book(std::string* messages) {
     BookLines book = read_book_lines();
     if (book.opened) {
-        normalise_lines(book);
+        normalise_lines(book, messages);
     }
 }

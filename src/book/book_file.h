@@ -11,12 +11,12 @@
 // once, see below); converts the games into move records and files them into the white table
 // (odd number of moves) or the black table (even); sets both ranges to their whole tables and
 // sets `book_loaded`. A missing file gives "0 games" and empty tables. Replaces any tables
-// built before.
-void load_book();
+// built before. The messages go to `messages` (core/messages.h).
+void load_book(std::string* messages = nullptr);
 
 // Reads and normalises the book file like `load_book`, without the "%d games" line, and keeps
 // nothing in memory: the tables, the ranges and `book_loaded` are left as they are.
-void discard_book();
+void discard_book(std::string* messages = nullptr);
 
 // Brings the book file into normal form: when the games are not in ascending byte order,
 // prints "Sorting book... " and "done\n" around the sort; removes duplicate games; writes
@@ -24,7 +24,7 @@ void discard_book();
 // replaces the old one only once completely written and closed, so a failure at any point
 // leaves the old file as it was; a file already in normal form is left untouched. Nothing is
 // written when the file is missing or could not be read completely.
-void normalise_book();
+void normalise_book(std::string* messages = nullptr);
 
 // The book file's path: "quodrelmasters.book" in the working directory unless set (an empty
 // path sets it back). Every reader and writer of the book file below uses it.

@@ -6,6 +6,7 @@
 #include "board/move.h"
 #include "board/position.h"
 #include "book/book_file.h"
+#include "core/messages.h"
 #include "core/prefetch.h"
 #include "search/hash_table.h"
 
@@ -268,7 +269,7 @@ class MasterReplay {
 
 }  // namespace
 
-bool import_masters_book(RandomGenerator* draw_per_game) {
+bool import_masters_book(RandomGenerator* draw_per_game, std::string* messages) {
     std::FILE* file = open_book_file();
     if (file == nullptr) {
         return false;
@@ -276,8 +277,8 @@ bool import_masters_book(RandomGenerator* draw_per_game) {
     MasterReplay replay(file, draw_per_game);
     const int64_t situations = replay.run();
     std::fclose(file);
-    std::printf("%ld situations (%ld in hashtables)\n", static_cast<long>(situations),
-                static_cast<long>(entries_in_use()));
-    std::fflush(stdout);
+    put_message(messages, std::to_string(static_cast<long>(situations)) + " situations (" +
+                              std::to_string(static_cast<long>(entries_in_use())) +
+                              " in hashtables)\n");
     return true;
 }

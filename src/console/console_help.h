@@ -2,10 +2,11 @@
 #pragma once
 
 #include <cstdio>
-#include <string_view>
+#include <string>
 
-// The help text, lines ending in '\n', each short enough for an 80-column terminal.
-std::string_view console_help_text();
+// The help text (the Elo range that of the strength limit), lines ending in '\n', each
+// short enough for an 80-column terminal.
+const std::string& console_help_text();
 
 // "help": prints the help text; returns 1.
 int help_command(std::FILE* stream);

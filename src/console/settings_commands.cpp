@@ -10,6 +10,7 @@
 #include "game/game.h"
 #include "game/input_reader.h"
 #include "game/tables.h"
+#include "protocol/options.h"
 #include "search/engine_search.h"
 #include "search/hash_table.h"
 
@@ -242,9 +243,8 @@ int emotion_command(std::FILE* stream) {
     if (flags.level_locked || read != 0) {
         return 0;
     }
-    constexpr const char* EMOTIONS[] = {"calm", "normal", "aggressive", "mixed"};
-    for (int32_t emotion = 0; emotion < 4; ++emotion) {
-        if (std::strcmp(argument, EMOTIONS[emotion]) == 0) {
+    for (int32_t emotion = 0; emotion < RANDOM_STYLE; ++emotion) {
+        if (argument == STYLE_CHOICES[emotion]) {
             game.settings.emotion = emotion;
             return 1;
         }
@@ -296,12 +296,11 @@ int searchmode_command(std::FILE* stream) {
     for (char* c = argument; *c != '\0'; ++c) {
         *c = (*c >= 'A' && *c <= 'Z') ? static_cast<char>(*c - 'A' + 'a') : *c;
     }
-    if (std::strcmp(argument, "full") == 0) {
-        select_search(SearchKind::FULL);
-    } else if (std::strcmp(argument, "designed") == 0) {
-        select_search(SearchKind::DESIGNED);
-    } else {
-        return 0;
+    for (std::size_t kind = 0; kind < std::size(SEARCH_CHOICES); ++kind) {
+        if (argument == SEARCH_CHOICES[kind]) {
+            select_search(static_cast<SearchKind>(kind));
+            return 1;
+        }
     }
-    return 1;
+    return 0;
 }

@@ -6,7 +6,7 @@
 //   book_state                      book/book_state.h      the book and its file name
 //   game, flags, random_generator   game/game.h            the session
 //   search_input                    game/search_input.h    the protocol input of searches
-//   uci_settings                    uci/uci_options.h      the UCI front end
+//   uci_settings, option_values     uci/uci_options.h      the UCI front end and the options
 // Start-up, tools and tests include this header, to reset everything at once.
 #pragma once
 

@@ -14,7 +14,7 @@ void read_clock(const UciGo& go, GoPlan& plan) {
     UciClock& clock   = plan.clock.uci;
     const bool white  = game.position.side_to_move == WHITE;
     const auto& time  = white ? go.wtime : go.btime;
-    clock.overhead_ms = uci_settings.move_overhead_ms;
+    clock.overhead_ms = option_values.move_overhead_ms;
     if (go.movetime) {
         clock.movetime_ms = *go.movetime;
         plan.timed        = true;
@@ -27,7 +27,7 @@ void read_clock(const UciGo& go, GoPlan& plan) {
 }
 
 void read_root_options(const UciGo& go, GoPlan& plan) {
-    plan.root.lines = static_cast<int>(std::clamp<int64_t>(uci_settings.multipv, 1, MAX_MULTIPV));
+    plan.root.lines = static_cast<int>(std::clamp<int64_t>(option_values.multipv, 1, MAX_MULTIPV));
     for (const std::string& text : go.searchmoves) {
         Move move{};
         if (uci_move_from_text(game.position, text, move)) {
@@ -71,7 +71,7 @@ GoPlan plan_go(const UciGo& go) {
     if (plan.wait_for_stop) {
         // Pondering searches without a clock until "ponderhit" starts the real one.
         plan.clock.uci               = UciClock{};
-        plan.clock.uci.overhead_ms   = uci_settings.move_overhead_ms;
+        plan.clock.uci.overhead_ms   = option_values.move_overhead_ms;
         plan.clock.uci.until_stopped = true;
     }
     return plan;

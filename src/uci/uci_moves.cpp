@@ -32,7 +32,7 @@ std::string lowered(std::string_view text) {
 
 std::string uci_move_text(const Position& pos, const Move& move) {
     Move written = move;
-    if (uci_settings.chess960 && is_ordinary_castling(pos, move)) {
+    if (option_values.chess960 && is_ordinary_castling(pos, move)) {
         written.to_file = move.to_file == 6 ? 7 : 0;
     }
     char text[6];
@@ -45,7 +45,7 @@ std::vector<std::string> uci_line_texts(const Position& pos, const std::vector<M
     Position at = pos;
     for (const Move& move : line) {
         texts.push_back(uci_move_text(at, move));
-        if (!uci_settings.chess960) {
+        if (!option_values.chess960) {
             continue;  // the text does not depend on the position
         }
         make_move(at, move, 1);
@@ -55,7 +55,7 @@ std::vector<std::string> uci_line_texts(const Position& pos, const std::vector<M
 }
 
 bool uci_move_from_text(const Position& pos, std::string_view text, Move& move) {
-    if (!uci_settings.chess960) {
+    if (!option_values.chess960) {
         return legal_move_from_text(pos, text, move);
     }
     std::string wanted = lowered(text);

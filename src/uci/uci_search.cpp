@@ -122,7 +122,7 @@ Move choose_move(GoRun& run) {
         wait_for_release(plan);
         run.timer.reset();
     };
-    const bool book_allowed = !plan.wait_for_stop && !uci_settings.analyse_mode &&
+    const bool book_allowed = !plan.wait_for_stop && !option_values.analyse_mode &&
                               plan.root.moves.empty() && plan.root.lines == 1;
     EngineMoveRequest request{
         book_allowed,  run.plan.settings,

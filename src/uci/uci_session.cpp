@@ -39,12 +39,12 @@ bool set_start(const UciPosition& position) {
         new_game();
         return true;
     }
-    const std::string malformed = malformed_fen_reason(position.fen, uci_settings.chess960);
+    const std::string malformed = malformed_fen_reason(position.fen, option_values.chess960);
     if (!malformed.empty()) {
         write_uci_line("info string position refused: " + malformed);
         return false;
     }
-    const SetupStatus status = set_position_from_fen(position.fen, uci_settings.chess960);
+    const SetupStatus status = set_position_from_fen(position.fen, option_values.chess960);
     if (status != SetupStatus::OK) {
         write_uci_line(std::string("info string position refused: ") + setup_status_text(status));
         return false;
@@ -193,7 +193,7 @@ bool handle_uci_line(const std::string& line) {
         uci_settings.last_position.reset();
         uci_settings.position_refused = false;
         new_game();
-        clear_search_tables(write_uci_line);
+        write_as_info(clear_search_tables(), write_uci_line);
         break;
     case UciCommandKind::POSITION:
         set_uci_position(command.position);

@@ -1,112 +1,81 @@
-// XBoard's engine options: the combo and spin controls of protocol 2 over the settings the
-// console's "searchmode", "emotion"/"emotionrandom" and "memory" commands change.
+// The XBoard form of the engine's options (protocol/options.h): "feature option=..." lines
+// with the value in force, "option NAME=VALUE" read with XBoard's words, the setters'
+// messages printed as they are.
 #include "xboard/xboard_options.h"
 
-#include "core/random.h"
-#include "game/command_log.h"
-#include "game/game.h"
 #include "game/tables.h"
-#include "search/engine_search.h"
-#include "search/strength_limit.h"
+#include "protocol/options.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <string>
 
 namespace {
 
-constexpr std::array<std::string_view, 5> STYLES{"calm", "normal", "aggressive", "mixed", "random"};
-constexpr int32_t MAX_OPTION_HASH_MB  = MAX_MEMORY_TABLE_MB;
 constexpr std::size_t MAX_OPTION_LINE = 256;
+constexpr const char* XBOARD_TYPES[]  = {"-check", "-spin", "-combo", "-string", "-button"};
 
-// The combo's values with the one in force marked by "*", as the protocol has it.
-std::string combo(const std::string_view* values, std::size_t count, std::size_t current) {
+// The combo's choices with the one in force marked by "*", as the protocol has it.
+std::string combo(const Option& option) {
+    const std::string current = shown_value(option, XBOARD_SPELLING);
     std::string text;
-    for (std::size_t i = 0; i < count; ++i) {
-        text.append(i == 0 ? "" : " /// ").append(i == current ? "*" : "").append(values[i]);
+    for (std::string_view choice : option.choices) {
+        text.append(text.empty() ? "" : " /// ")
+            .append(choice == current ? "*" : "")
+            .append(choice);
     }
     return text;
 }
 
-std::size_t current_style() {
-    return flags.emotion_random ? 4 : static_cast<std::size_t>(game.settings.emotion & 3);
-}
-
-int32_t table_megabytes() {
-    const uint64_t bytes = search_engines.table_bytes();
-    return static_cast<int32_t>(std::max<uint64_t>(1, (bytes + (1u << 20) - 1) >> 20));
-}
-
-bool set_style(std::string_view value) {
-    for (std::size_t i = 0; i < STYLES.size(); ++i) {
-        if (value != STYLES[i]) {
-            continue;
-        }
-        flags.emotion_random  = i == 4 ? 1 : 0;
-        game.settings.emotion = i == 4 ? static_cast<int32_t>(random_next(random_generator) % 4)
-                                       : static_cast<int32_t>(i);
-        return true;
-    }
-    return false;
-}
-
-bool set_table(std::string_view value) {
-    if (value.empty() || value.size() > 6 ||
-        value.find_first_not_of("0123456789") != std::string_view::npos) {
-        return false;
-    }
-    const int32_t megabytes = std::stoi(std::string(value));
-    if (megabytes < 1 || megabytes > MAX_OPTION_HASH_MB) {
-        return false;
-    }
-    resize_memory_table(memory_kilobytes(megabytes));
-    return true;
-}
-
 }  // namespace
 
+std::string xboard_option_feature(const Option& option) {
+    std::string text = "feature option=\"";
+    text.append(option.xboard_name).append(" ").append(XBOARD_TYPES[static_cast<int>(option.type)]);
+    if (option.type == OptionType::COMBO) {
+        text.append(" ").append(combo(option));
+    } else if (option.type != OptionType::BUTTON) {
+        text.append(" ").append(shown_value(option, XBOARD_SPELLING));
+    }
+    if (option.type == OptionType::SPIN) {
+        text.append(" ").append(std::to_string(option.min));
+        text.append(" ").append(std::to_string(option.max));
+    }
+    return text.append("\"");
+}
+
 void print_option_features() {
-    constexpr std::array<std::string_view, 2> SEARCHES{"designed", "full"};
-    const std::string lines[] = {
-        "Search -combo " + combo(SEARCHES.data(), SEARCHES.size(), flags.full_search ? 1 : 0),
-        "Style -combo " + combo(STYLES.data(), STYLES.size(), current_style()),
-        "Hash -spin " + std::to_string(table_megabytes()) + " 1 " +
-            std::to_string(MAX_OPTION_HASH_MB),
-        std::string("Limit Strength -check ") + (strength_limit.enabled() ? "1" : "0"),
-        "Elo -spin " + std::to_string(strength_limit.elo()) + " " +
-            std::to_string(MIN_LIMITED_ELO) + " " + std::to_string(MAX_LIMITED_ELO),
-    };
-    for (const std::string& line : lines) {
-        std::printf("feature option=\"%s\"\n", line.c_str());
+    for (const Option& option : all_options()) {
+        if (!option.xboard_name.empty()) {
+            std::printf("%s\n", xboard_option_feature(option).c_str());
+        }
     }
     std::fflush(stdout);
 }
 
 bool apply_xboard_option(std::string_view text) {
     const std::size_t equals = text.find('=');
-    if (equals == std::string_view::npos) {
-        return false;
-    }
-    const std::string_view name  = text.substr(0, equals);
-    const std::string_view value = text.substr(equals + 1);
-    if (name == "Search" && (value == "full" || value == "designed")) {
-        select_search(value == "full" ? SearchKind::FULL : SearchKind::DESIGNED);
+    const Option* option     = find_xboard_option(text.substr(0, std::min(equals, text.size())));
+    OptionValue value;
+    std::string takes;
+    if (option == nullptr) {
+        takes = "no such option";
+    } else if (option->type != OptionType::BUTTON && equals == std::string_view::npos) {
+        takes = "NAME=VALUE is wanted";
+    } else if (!read_option_value(*option,
+                                  equals == std::string_view::npos ? std::string_view{}
+                                                                   : text.substr(equals + 1),
+                                  XBOARD_SPELLING, value, takes)) {
+        takes += " is wanted";
+    } else {
+        const std::string said = option->set(value);
+        std::fwrite(said.data(), 1, said.size(), stdout);
+        std::fflush(stdout);
         return true;
     }
-    if (name == "Style") {
-        return set_style(value);
-    }
-    if (name == "Hash") {
-        return set_table(value);
-    }
-    if (name == "Limit Strength" && (value == "0" || value == "1")) {
-        strength_limit.set_enabled(value == "1");
-        return true;
-    }
-    if (name == "Elo") {
-        return strength_limit.set_elo_text(value);
-    }
+    std::printf("Error (%s): option %.*s\n", takes.c_str(), static_cast<int>(text.size()),
+                text.data());
+    std::fflush(stdout);
     return false;
 }
 

@@ -162,22 +162,22 @@ TEST_F(UciGoTest, OptionValuesInRangeTakeEffectAndOthersChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        const UciSettings before = uci_settings;
-        const int threads        = search_engines.threads();
-        const int32_t search     = flags.full_search;
-        const std::string out    = run(c.line);
+        const OptionValues before = option_values;
+        const int threads         = search_engines.threads();
+        const int32_t search      = flags.full_search;
+        const std::string out     = run(c.line);
         EXPECT_EQ(out.find("option not set") == std::string::npos, c.taken) << out;
         if (!c.taken) {
-            EXPECT_EQ(uci_settings.multipv, before.multipv);
+            EXPECT_EQ(option_values.multipv, before.multipv);
             EXPECT_EQ(search_engines.threads(), threads);
-            EXPECT_EQ(uci_settings.ponder, before.ponder);
-            EXPECT_EQ(uci_settings.move_overhead_ms, before.move_overhead_ms);
+            EXPECT_EQ(option_values.ponder, before.ponder);
+            EXPECT_EQ(option_values.move_overhead_ms, before.move_overhead_ms);
             EXPECT_EQ(flags.full_search, search);
         }
     }
-    EXPECT_EQ(uci_settings.multipv, 64);
+    EXPECT_EQ(option_values.multipv, 64);
     EXPECT_EQ(search_engines.threads(), 8);
-    EXPECT_TRUE(uci_settings.ponder);
+    EXPECT_TRUE(option_values.ponder);
     EXPECT_EQ(flags.full_search, 0);
     const std::string handshake = run("uci");
     for (const char* option : {"option name Hash type spin default 16 min 1 max 32768",

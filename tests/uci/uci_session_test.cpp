@@ -99,7 +99,7 @@ TEST_F(UciSessionTest, OptionsChangeWhatTheirNamesSay) {
     EXPECT_EQ(game.settings.quiescence, 0);
     EXPECT_EQ(game.settings.emotion, 0);
     EXPECT_EQ(flags.emotion_random, 0);
-    EXPECT_EQ(uci_settings.move_overhead_ms, 4999);
+    EXPECT_EQ(option_values.move_overhead_ms, 4999);
     EXPECT_EQ(hash_table.entry_count, 2u * 1024 * 1024 / sizeof(Move));
     EXPECT_EQ(game.settings.use_book, 0);
     run("setoption name Style value random");
@@ -107,8 +107,10 @@ TEST_F(UciSessionTest, OptionsChangeWhatTheirNamesSay) {
     const std::string refused = run("setoption name Quiescence value maybe\n"
                                     "setoption name Hash value lots\nsetoption name Nope value 1");
     EXPECT_EQ(game.settings.quiescence, 0);
-    EXPECT_EQ(refused, "info string option not set: Quiescence\n"
-                       "info string option not set: Hash\ninfo string option not set: Nope\n");
+    EXPECT_EQ(refused,
+              "info string option not set: Quiescence: true or false is wanted\n"
+              "info string option not set: Hash: a whole number from 1 to 32768 is wanted\n"
+              "info string option not set: Nope: no such option\n");
     const std::string handshake = run("uci");
     EXPECT_NE(handshake.find("option name Quiescence type check default false"), std::string::npos);
     EXPECT_NE(handshake.find("option name Threads type spin default 1 min 1 max 256"),
