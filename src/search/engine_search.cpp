@@ -27,11 +27,12 @@ constexpr int32_t MAX_CP      = 10000;  // keeps every converted score below the
 constexpr int HASHFULL_SAMPLE = 1000;
 
 // The full search's limits for one think: its depth or node limit from the regime, else the
-// time policy's soft and hard limits (none for a think without end).
+// time policy's soft and hard limits (none for a think without end). Without a depth limit
+// it deepens up to its own ply limit.
 FullSearchLimits full_limits(const SearchRequest& request) {
     const EngineSettings& settings = request.settings;
     FullSearchLimits limits;
-    const int depth = std::clamp<int>(settings.depth_limit, 1, MAX_DEPTH_LIMIT);
+    const int depth = std::clamp<int>(settings.depth_limit, 1, MAX_SEARCH_DEPTH);
     const int mode  = request.mode;
     if (mode == THINK_XHINT || (mode == THINK_MOVE && settings.level_mode == LEVEL_DEPTH)) {
         limits.max_depth = depth;
@@ -45,9 +46,6 @@ FullSearchLimits full_limits(const SearchRequest& request) {
     limits.hard_ms = request.time.hard_ms;
     if (mode == THINK_MOVE && settings.level_mode == LEVEL_TIME_AND_DEPTH) {
         limits.max_depth = depth;
-    }
-    if (limits.max_depth == 0) {
-        limits.max_depth = MAX_DEPTH_LIMIT;  // the deepest iteration any front end is shown
     }
     if (request.time.endless) {
         limits.soft_ms = 0;  // analysis: even a single legal move is searched in depth

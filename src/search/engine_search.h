@@ -9,6 +9,7 @@
 #include "core/engine_settings.h"
 #include "search/search_result.h"
 #include "search/time_policy.h"
+#include "strong/limits.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,9 @@ struct RootOptions {
     int lines = 1;            // lines per iteration (MultiPV), best first
 };
 constexpr int MAX_SEARCH_THREADS = 256;  // the full search's threads at most
+// The deepest iteration a search is asked for: the full search's own ply limit (the designed
+// search stops at MAX_DEPTH_LIMIT of its own).
+constexpr int MAX_SEARCH_DEPTH = full::MAX_PLY;
 
 // What one think may use.
 struct SearchRequest {

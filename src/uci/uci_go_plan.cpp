@@ -44,7 +44,7 @@ GoPlan plan_go(const UciGo& go) {
     EngineSettings& s = plan.settings;
     s                 = game.settings;
     s.last_depth      = 0;  // every search starts at depth 1: a fast clock cannot wait
-    s.depth_limit     = MAX_DEPTH_LIMIT;
+    s.depth_limit     = MAX_SEARCH_DEPTH;  // the designed search stops at its own
     s.level_mode      = LEVEL_TIME;
     plan.clock.kind   = ClockKind::UCI;
     read_clock(go, plan);
@@ -58,13 +58,13 @@ GoPlan plan_go(const UciGo& go) {
     } else if (!plan.timed && !go.depth && !go.mate) {
         plan.wait_for_stop = true;  // a bare "go" searches until "stop"
     }
-    int64_t depth = go.depth.value_or(MAX_DEPTH_LIMIT);
+    int64_t depth = go.depth.value_or(MAX_SEARCH_DEPTH);
     if (go.mate) {
         plan.mate_moves = static_cast<int>(*go.mate);
         depth           = std::min<int64_t>(depth, 2 * *go.mate - 1);
     }
     if ((go.depth || go.mate) && !go.nodes) {
-        s.depth_limit = static_cast<int32_t>(std::clamp<int64_t>(depth, 1, MAX_DEPTH_LIMIT));
+        s.depth_limit = static_cast<int32_t>(std::clamp<int64_t>(depth, 1, MAX_SEARCH_DEPTH));
         s.level_mode  = LEVEL_TIME_AND_DEPTH;
     }
     plan.real_clock = plan.clock;

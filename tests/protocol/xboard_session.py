@@ -100,6 +100,8 @@ MOVES_PER_CONTROL = 40
 STARTUP_SECONDS = 60
 REPLY_SECONDS = 60  # ceiling for one reply under "sd 2", sanitizer builds included
 MATE_IN_TWO = "6k1/5ppp/8/8/8/8/5PPP/2RR2K1 w - - 0 1"
+DESIGNED_SEARCH_DEEPEST = 37  # the deepest thinking line of each search
+FULL_SEARCH_DEEPEST = 128
 
 
 class SessionError(Exception):
@@ -163,6 +165,7 @@ class Session:
         self.move_count = 0
         self.post = False
         self.analysing = False
+        self.deepest = DESIGNED_SEARCH_DEEPEST
         self.next_board = None   # in analysis: the position a line just sent leads to
         self.last_depth = 0      # deepest thinking line of the search in progress
         self.book_move = None    # the move a "(book)" line announced
@@ -277,7 +280,7 @@ class Session:
             # Every line sent during analysis stops the search, which then starts again at
             # depth 1, whether or not the line changed the position.
             self.last_depth = 0
-        if depth <= self.last_depth or depth > 37:
+        if depth <= self.last_depth or depth > self.deepest:
             raise SessionError("thinking depth %d after depth %d: %r"
                                % (depth, self.last_depth, line))
         if abs(score) >= 100000 and not 100000 < abs(score) <= 100100:
@@ -743,9 +746,12 @@ def game_analysis(s):
 
 
 def game_analysis_full_search(s):
-    # The same analysis with the full-strength search selected.
+    # The same analysis with the full-strength search selected, which deepens up to its own
+    # ply limit.
     s.send("searchmode full")
+    s.deepest = FULL_SEARCH_DEEPEST
     game_analysis(s)
+    s.deepest = DESIGNED_SEARCH_DEEPEST
     s.send("searchmode designed")
 
 

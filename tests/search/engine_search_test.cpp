@@ -1,10 +1,13 @@
 // The search facade's table budget: the search in use gets the whole size, the other keeps its
 // minimum until it is selected (the fallback of a table that cannot be had is run under an
-// address-space limit by tests/protocol/low_memory_session.sh).
+// address-space limit by tests/protocol/low_memory_session.sh); the full search's depth.
 #include "engine/process_state.h"
+#include "game/game.h"
 #include "search/engine_search.h"
+#include "search/search_state.h"
 #include "support/test_support.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -42,6 +45,30 @@ TEST_F(EngineSearchTest, OnlyTheTableInUseTakesTheBudget) {
         EXPECT_EQ(engines.allocated_bytes(SearchKind::DESIGNED), step.designed) << step.name;
         EXPECT_EQ(engines.allocated_bytes(SearchKind::FULL), step.full) << step.name;
     }
+}
+
+TEST_F(EngineSearchTest, FullSearchWithoutEndDeepensPastTheDesignedSearchsDeepest) {
+    ASSERT_TRUE(search_engines.select(SearchKind::FULL));
+    const Position pos      = from_fen("8/8/8/4k3/8/8/8/4K3 w - - 0 1");
+    EngineSettings settings = game.settings;
+    settings.level_mode     = LEVEL_TIME;
+    ThinkClock endless;
+    endless.kind  = ClockKind::ENDLESS;
+    int deepest   = 0;
+    const int end = MAX_DEPTH_LIMIT + 5;
+    SearchRequest request{pos, {}, settings};
+    request.time     = think_time(endless, pos, settings);
+    request.listener = [&](const IterationInfo& info) {
+        deepest = std::max(deepest, info.depth);
+        if (info.depth >= end) {
+            search_state.stop_requested.store(true);  // as "stop" would
+        }
+    };
+    search_state.stop_requested.store(false);
+    const SearchResult result = search_engines.search(SearchKind::FULL, request);
+    search_state.stop_requested.store(false);
+    EXPECT_TRUE(result.has_move);
+    EXPECT_EQ(deepest, end);
 }
 
 }  // namespace

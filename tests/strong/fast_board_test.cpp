@@ -34,6 +34,28 @@ TEST(FastBoard, SliderLookupsMatchTracedRays) {
     }
 }
 
+TEST(FastBoard, ListsEveryMoveOfCrowdedSetUps) {
+    // Far more pieces than a game can have: the list holds every move (the engine's own
+    // generator counts them alike).
+    struct Case {
+        const char* fen;
+        int moves;
+    };
+    const Case cases[] = {
+        {"knQQQQQB/BR5Q/Q6Q/Q6Q/Q5QB/Q6Q/Q6Q/KQQQQQQQ w - - 0 1", 261},
+        {"QQQQQQBk/Q5RB/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/KQQQQQQQ w - - 0 1", 271},
+    };
+    for (const Case& c : cases) {
+        Board board;
+        ASSERT_TRUE(board.set_fen(c.fen)) << c.fen;
+        full::FastMoveList list;
+        full::generate(board, full::GenKind::ALL, list);
+        EXPECT_EQ(list.count, c.moves) << c.fen;
+        EXPECT_EQ(static_cast<uint64_t>(list.count), full::fast_perft(board, 1)) << c.fen;
+        EXPECT_LE(list.count, full::MAX_FAST_MOVES);
+    }
+}
+
 TEST(FastBoard, RefusesPositionsItCannotPlayFrom) {
     const char* const refused[] = {
         "8/8/8/8/8/8/8/8 w - - 0 1",        // no kings

@@ -199,6 +199,54 @@ TEST(FullSearch, FiftyMoveRuleDrawsReversibleMoves) {
     EXPECT_EQ(l.last.score_cp, 0);
 }
 
+TEST(FullSearch, MateOnTheHundredthHalfMoveIsAMateAndACheckIsNot) {
+    // A move that mates with the hundredth reversible half-move wins: the mate ends the game
+    // before the rule is claimed. A check that leaves a way out draws.
+    struct Case {
+        const char* fen;
+        const char* best;  // empty: any move
+        int mate_moves;
+    };
+    const Case cases[] = {
+        {"7k/8/6K1/8/8/8/8/R7 w - - 99 80", "a1a8", 1},
+        {"k7/8/1K6/8/8/8/8/7R w - - 99 80", "h1h8", 1},
+        {"7k/8/5K2/8/8/8/8/R7 w - - 99 80", "", 0},
+        // The side to move is mated on the hundredth half-move after its only two replies.
+        {"6k1/8/6K1/8/8/8/8/R7 b - - 98 80", "g8f8", 0},
+    };
+    for (const Case& c : cases) {
+        FullSearchLimits limits;
+        limits.max_depth         = 10;
+        const FullSearchResult r = run(from_fen(c.fen), limits);
+        ASSERT_TRUE(r.has_move) << c.fen;
+        if (*c.best != '\0') {
+            EXPECT_EQ(full::move_to_string(r.best), c.best) << c.fen;
+        }
+        EXPECT_EQ(r.last.mate_moves, c.mate_moves) << c.fen;
+        if (c.mate_moves == 0) {
+            EXPECT_EQ(r.last.score_cp, 0) << c.fen;
+        }
+    }
+}
+
+TEST(FullSearch, SearchesPositionsWithMoreMovesThanAGameCanHave) {
+    // 261 and 271 legal moves: set-ups the board takes, with more moves than legal chess
+    // allows (218).
+    const char* fens[] = {
+        "knQQQQQB/BR5Q/Q6Q/Q6Q/Q5QB/Q6Q/Q6Q/KQQQQQQQ w - - 0 1",
+        "QQQQQQBk/Q5RB/Q6Q/Q6Q/Q6Q/Q6Q/Q6Q/KQQQQQQQ w - - 0 1",
+    };
+    for (const char* fen : fens) {
+        const Position pos = from_fen(fen);
+        FullSearchLimits limits;
+        limits.max_depth         = 3;
+        const FullSearchResult r = run(pos, limits);
+        ASSERT_TRUE(r.has_move) << fen;
+        EXPECT_TRUE(is_legal(pos, r.best)) << fen;
+        EXPECT_EQ(r.last.depth, 3) << fen;
+    }
+}
+
 TEST(FullSearch, SameSearchSameNodes) {
     const Position pos =
         from_fen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 1 8");

@@ -58,6 +58,15 @@ TEST_F(UciGoTest, GoFormsEndWhereTheyShould) {
         {"fen k7/8/8/8/8/8/8/1R5K b - - 0 1", "depth 8", "bestmove a8a7", "info depth 8 "},
         // a node limit still completes the first iteration
         {"startpos", "nodes 1", "bestmove ", "info depth 1 "},
+        // a mate with the hundredth reversible half-move wins, set up or reached by moves
+        {"fen 7k/8/6K1/8/8/8/8/R7 w - - 99 80", "depth 10", "bestmove a1a8", "info depth 10 "},
+        {"fen 7k/8/6K1/8/8/8/8/R7 w - - 95 78 moves a1b1 h8g8 b1a1 g8h8", "depth 10",
+         "bestmove a1a8", "info depth 10 "},
+        // the full search deepens past the designed search's deepest iteration
+        {"fen 8/8/8/4k3/8/8/8/4K3 w - - 0 1", "depth 40", "bestmove ", "info depth 40 "},
+        // more moves than a game can reach (261)
+        {"fen knQQQQQB/BR5Q/Q6Q/Q6Q/Q5QB/Q6Q/Q6Q/KQQQQQQQ w - - 0 1", "depth 3", "bestmove ",
+         "info depth 3 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.position) + " / " + c.go);

@@ -100,6 +100,26 @@ TEST_F(XboardCommandsTest, PostShowsOneThinkingLinePerIterationBeforeTheMove) {
     }
 }
 
+TEST_F(XboardCommandsTest, FullSearchPlaysCrowdedSetUpsAndMatesOnTheHundredthHalfMove) {
+    struct Case {
+        const char* setup;  // setboard and moves
+        const char* move;
+    };
+    const Case cases[] = {
+        {"setboard knQQQQQB/BR5Q/Q6Q/Q6Q/Q5QB/Q6Q/Q6Q/KQQQQQQQ w - - 0 1", "move "},
+        {"setboard 7k/8/6K1/8/8/8/8/R7 w - - 99 80", "move a1a8\n"},
+        {"setboard 7k/8/6K1/8/8/8/8/R7 w - - 95 78\na1b1\nh8g8\nb1a1\ng8h8", "move a1a8\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setup);
+        reset_process_state();
+        const std::string out =
+            run_commands(std::string("xboard\noption Search=full\nlevelmode depth\nsd 4\nforce\n") +
+                         c.setup + "\ngo\n");
+        EXPECT_NE(out.find(c.move), std::string::npos) << out;
+    }
+}
+
 TEST_F(XboardCommandsTest, ThinkingLineFormat) {
     const int32_t pawn = 16777216;
     const Move e2e4{4, 1, 4, 3, NO_PROMOTION, 0, 0, 0};

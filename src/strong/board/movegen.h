@@ -15,7 +15,13 @@ struct ScoredMove {
     int32_t score;
 };
 
-constexpr int MAX_FAST_MOVES = 256;
+// The most legal moves any position the board accepts can have. Legal chess stops at 218, but
+// a set-up may hold far more pieces. Each move is an origin and a target (four moves with a
+// promotion): with P pieces of the side to move there are at most 27 P moves (a queen's most),
+// and at most 16 per empty or enemy square (one piece from each of the eight lines through it,
+// eight knights), 16 (64 - P) + 72 with the promotions of the last rank. The smaller of the
+// two is at most 680 for any P; two castlings and room to spare make the capacity.
+constexpr int MAX_FAST_MOVES = 704;
 
 struct FastMoveList {
     ScoredMove moves[MAX_FAST_MOVES];

@@ -6,6 +6,7 @@
 #include "board/move.h"
 #include "board/position.h"
 #include "strong/eval/eval_weights.h"
+#include "strong/limits.h"
 #include "strong/search/move_order.h"
 #include "strong/search/search_records.h"
 #include "strong/tt/transposition.h"
@@ -23,7 +24,7 @@ class ThreadPool;
 
 class FullSearch {
   public:
-    static constexpr int MAX_DEPTH   = FULL_MAX_DEPTH;
+    static constexpr int MAX_DEPTH   = full::MAX_PLY;
     static constexpr int MAX_THREADS = 256;
 
     explicit FullSearch(int table_mb = 16);

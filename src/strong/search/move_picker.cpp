@@ -36,10 +36,10 @@ int32_t settled_order(const Board& board, FastMove m) {
 constexpr int32_t KILLER_ORDER = GOOD_ORDER - 2;
 
 // A quiet move's order is its history score, with ties going to the move generated first:
-// the score times 256 plus 255 less the move's place in the list, which leaves no two moves
-// equal, so that any way of sorting gives one order. Above ABOVE_NEUTRAL: a move with a
-// good history.
-constexpr int32_t QUIET_ORDER_SCALE = 256;
+// the score times the list's capacity plus the capacity less one less the move's place in the
+// list, which leaves no two moves equal, so that any way of sorting gives one order. Above
+// ABOVE_NEUTRAL: a move with a good history.
+constexpr int32_t QUIET_ORDER_SCALE = MAX_FAST_MOVES;
 constexpr int PICKED_OUT_LIMIT      = 6;
 constexpr int32_t ABOVE_NEUTRAL     = QUIET_ORDER_SCALE - 1;
 static_assert(int64_t{HISTORY_LIMIT} * 2 * QUIET_ORDER_SCALE < INT32_MAX);

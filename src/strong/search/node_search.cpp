@@ -29,6 +29,12 @@ struct ReductionTable {
 };
 const ReductionTable REDUCTIONS;
 
+bool has_legal_move(const Board& board) {
+    FastMoveList list;
+    generate(board, GenKind::ALL, list);
+    return list.count > 0;
+}
+
 bool has_pieces(const Board& board) {
     const int side = board.side();
     return (board.pieces(side) & ~board.pieces(side, PAWN) & ~board.pieces(side, KING)) != 0;
@@ -80,7 +86,7 @@ bool NodeSearch::count_node(int ply) {
 bool NodeSearch::is_draw(int ply) const {
     const Frame& f = frames_[ply];
     if (f.fifty >= 100) {
-        return true;
+        return !f.board.in_check() || has_legal_move(f.board);  // a mate ends the game first
     }
     const int here = game_keys_ + ply;
     for (int i = here - 2; i >= 0 && i >= here - f.fifty; i -= 2) {

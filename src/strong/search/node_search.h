@@ -6,6 +6,7 @@
 #include "board/move.h"
 #include "strong/board/board.h"
 #include "strong/eval/evaluation.h"
+#include "strong/limits.h"
 #include "strong/nnue/network.h"
 #include "strong/search/move_order.h"
 #include "strong/search/search_records.h"
@@ -18,8 +19,6 @@
 #include <vector>
 
 namespace full {
-
-constexpr int MAX_PLY = 120;
 
 using SteadyClock = std::chrono::steady_clock;
 

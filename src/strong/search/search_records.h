@@ -7,10 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int FULL_MAX_DEPTH = 100;  // the deepest iteration the full search runs
-
 struct FullSearchLimits {
-    int max_depth     = 0;  // 0 = no limit (up to the deepest iteration the search runs)
+    int max_depth     = 0;  // 0 = no limit (up to the ply limit, full::MAX_PLY)
     int64_t max_nodes = 0;  // 0 = no limit
     int64_t soft_ms   = 0;  // no new iteration is started past this; 0 = none
     int64_t hard_ms   = 0;  // the search stops at once; 0 = none

@@ -25,7 +25,7 @@ bool skips_depth(int index, int depth) {
 
 void run_helper(NodeSearch& search, WindowSearch window, int index) {
     int previous = 0;
-    for (int depth = 1; depth <= FULL_MAX_DEPTH; ++depth) {
+    for (int depth = 1; depth <= MAX_PLY; ++depth) {
         if (depth > 1 && skips_depth(index, depth)) {
             continue;
         }

@@ -6,16 +6,13 @@
 #pragma once
 
 #include "board/move.h"
+#include "strong/limits.h"
 #include "strong/tt/large_pages.h"
 
 #include <cstdint>
 #include <vector>
 
 namespace full {
-
-constexpr int MATE_SCORE = 32000;  // mate at the root; mate in n plies scores MATE_SCORE - n
-constexpr int MATE_BOUND = MATE_SCORE - 1000;  // scores beyond this are mates
-constexpr int INFINITE   = MATE_SCORE + 1;
 
 enum Bound : uint8_t { BOUND_NONE = 0, BOUND_UPPER = 1, BOUND_LOWER = 2, BOUND_EXACT = 3 };
 
