@@ -53,17 +53,17 @@ TEST_F(EngineSearchTest, FullSearchWithoutEndDeepensPastTheDesignedSearchsDeepes
     EngineSettings settings = game.settings;
     settings.level_mode     = LEVEL_TIME;
     ThinkClock endless;
-    endless.kind  = ClockKind::ENDLESS;
-    int deepest   = 0;
-    const int end = MAX_DEPTH_LIMIT + 5;
-    SearchRequest request{pos, {}, settings};
-    request.time     = think_time(endless, pos, settings);
-    request.listener = [&](const IterationInfo& info) {
+    endless.kind                     = ClockKind::ENDLESS;
+    int deepest                      = 0;
+    const int end                    = MAX_DEPTH_LIMIT + 5;
+    const IterationListener listener = [&](const IterationInfo& info) {
         deepest = std::max(deepest, info.depth);
         if (info.depth >= end) {
             search_state.stop_requested.store(true);  // as "stop" would
         }
     };
+    const SearchRequest request{
+        pos, {}, settings, THINK_MOVE, think_time(endless, pos, settings), listener, {}};
     search_state.stop_requested.store(false);
     const SearchResult result = search_engines.search(SearchKind::FULL, request);
     search_state.stop_requested.store(false);
