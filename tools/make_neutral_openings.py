@@ -7,8 +7,9 @@ is kept only when Stockfish scores it within LIMIT centipawns of equality at dep
 Usage: tools/make_neutral_openings.py [COUNT [PLIES [SEED]]] > tools/openings/neutral.epd
 """
 import random
-import subprocess
 import sys
+
+from engine_pipe import EnginePipe
 
 count = int(sys.argv[1]) if len(sys.argv) > 1 else 100
 plies = int(sys.argv[2]) if len(sys.argv) > 2 else 8
@@ -16,25 +17,15 @@ seed = int(sys.argv[3]) if len(sys.argv) > 3 else 1
 MARGIN, LIMIT = 40, 50
 
 
-class Stockfish:
+class Stockfish(EnginePipe):
     def __init__(self):
-        self.proc = subprocess.Popen(["/usr/games/stockfish"], stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, text=True, bufsize=1)
+        super().__init__(["/usr/games/stockfish"])
         self.send("uci")
         self.wait("uciok")
 
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-
-    def wait(self, word):
-        lines = []
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError("stockfish ended")
-            lines.append(line.split())
-            if line.startswith(word):
-                return lines
+    def wait(self, start):
+        """The words of each line up to and including the first that begins with `start`."""
+        return [line.split() for line in self.read_until(start)]
 
     def analyse(self, moves, depth, multipv):
         self.send("setoption name MultiPV value %d" % multipv)
@@ -77,7 +68,7 @@ def main():
         if abs(score) <= LIMIT and fen not in seen:
             seen.add(fen)
             print(fen, flush=True)
-    engine.send("quit")
+    engine.quit()
 
 
 main()

@@ -5,10 +5,11 @@ forfeit (time, an illegal move, a false claim, a crash or a stalled engine).
 
 Usage: tools/match_score.py GAMES.pgn NAME
 """
-import math
 import re
 import sys
 from collections import Counter
+
+from sprt import score_line
 
 path, name = sys.argv[1], sys.argv[2]
 text = open(path, errors="replace").read()
@@ -41,15 +42,7 @@ n = wins + draws + losses
 if n == 0:
     print("no finished games")
     sys.exit(1)
-score = (wins + 0.5 * draws) / n
-# Elo and its 95% margin from the per-game score deviation.
-var = (wins * (1 - score) ** 2 + draws * (0.5 - score) ** 2 + losses * score ** 2) / n
-def elo(p):
-    p = min(max(p, 1e-3), 1 - 1e-3)
-    return -400 * math.log10(1 / p - 1)
-margin = 1.96 * math.sqrt(var / n)
-print(f"+{wins} ={draws} -{losses} of {n}: {100 * score:.1f}%  Elo {elo(score):+.0f} "
-      f"(95%: {elo(score - margin):+.0f} .. {elo(score + margin):+.0f})")
+print(score_line(wins, draws, losses))
 for ending, count in endings.most_common():
     print(f"  {count:3d}  {ending}")
 print(f"forfeits of {name}: {len(forfeits)}")

@@ -1,4 +1,5 @@
-"""Sequential probability ratio test on match results, as engine testing frameworks run it:
+"""Elo from match results, and the sequential probability ratio test on them, as engine
+testing frameworks run it (the one Elo module of the tools):
 logistic Elo (no draw model), the generalised log-likelihood ratio of the observed outcome
 frequencies, maximised under each hypothesis's expected score.
 
@@ -18,8 +19,21 @@ def expected_score(elo):
 
 
 def elo_of(score):
+    """The Elo difference that `score` (0..1) stands for: the inverse of expected_score."""
     score = min(max(score, 1e-3), 1 - 1e-3)
     return -400.0 * math.log10(1.0 / score - 1.0)
+
+
+def score_line(wins, draws, losses):
+    """'+W =D -L of N: P%  Elo E (95%: LOW .. HIGH)', the interval from the per-game
+    deviation of the score. At least one game."""
+    n = wins + draws + losses
+    score = (wins + 0.5 * draws) / n
+    var = (wins * (1 - score) ** 2 + draws * (0.5 - score) ** 2 + losses * score ** 2) / n
+    margin = 1.96 * math.sqrt(var / n)
+    return "+%d =%d -%d of %d: %.1f%%  Elo %+.0f (95%%: %+.0f .. %+.0f)" % (
+        wins, draws, losses, n, 100 * score, elo_of(score), elo_of(score - margin),
+        elo_of(score + margin))
 
 
 def bounds(alpha, beta):

@@ -21,9 +21,7 @@ engines play side by side (on a clock, keep N below the number of free cores).
 Hash 16), e.g. --options-a "Threads=2".
 """
 import argparse
-import math
 import os
-import shlex
 import shutil
 import subprocess
 import sys
@@ -34,7 +32,8 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "protocol"))
 from chess_rules import Board  # noqa: E402
-from sprt import Sprt, elo_of  # noqa: E402
+from engine_pipe import EnginePipe, command_words  # noqa: E402
+from sprt import Sprt, score_line  # noqa: E402
 
 MAX_PLIES = 400
 
@@ -50,44 +49,35 @@ def parse_options(text):
     return pairs
 
 
-class Engine:
+class Engine(EnginePipe):
+    """A UCI engine in a scratch directory of its own (the engine writes its game record and
+    log where it runs), its book off and its table at 16 MB, then `options`."""
+
     def __init__(self, command, options=()):
-        # Each engine in a scratch directory of its own: the engine writes its game record
-        # and log where it runs.
         self.dir = tempfile.mkdtemp(prefix="uci-selfplay-")
-        words = shlex.split(command)
+        words = command_words(command)
         if os.path.exists(words[0]):
             words[0] = os.path.abspath(words[0])
-        self.proc = subprocess.Popen(words, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, text=True, bufsize=1,
-                                     cwd=self.dir)
+        super().__init__(words, cwd=self.dir)
         self.send("uci")
         self.wait_for("uciok")
-        self.send("setoption name OwnBook value false")
-        self.send("setoption name Hash value 16")
+        self.set_option("OwnBook", "false")
+        self.set_option("Hash", "16")
         for name, value in options:
-            self.send("setoption name %s value %s" % (name, value))
-
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
+            self.set_option(name, value)
 
     def wait_for(self, word):
-        while True:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise RuntimeError("engine ended")
-            if line.split()[:1] == [word]:
-                return line.split()
+        """The words of the first line that begins with `word`."""
+        return self.read_until(word)[-1].split()
 
     def new_game(self):
         self.send("ucinewgame")
-        self.send("isready")
-        self.wait_for("readyok")
+        self.ready()
 
-    def quit(self):
-        self.send("quit")
-        self.proc.wait(timeout=10)
+    def quit(self, seconds=10):
+        status = super().quit(seconds)
         shutil.rmtree(self.dir, ignore_errors=True)
+        return status
 
 
 def openings(count, offset):
@@ -275,13 +265,8 @@ def main():
     games = len(results)
     if not games:
         sys.exit(1)
-    score = sum(results) / games
-    var = sum((r - score) ** 2 for r in results) / games
-    margin = 1.96 * math.sqrt(var / games)
     wins, draws = results.count(1.0), results.count(0.5)
-    print("A: +%d =%d -%d of %d: %.1f%%  Elo %+.0f (95%%: %+.0f .. %+.0f)"
-          % (wins, draws, games - wins - draws, games, 100 * score, elo_of(score),
-             elo_of(score - margin), elo_of(score + margin)))
+    print("A: " + score_line(wins, draws, games - wins - draws))
     print("endings: " + ", ".join("%s %d" % kv for kv in sorted(match.reasons.items())))
     if match.sprt:
         print("SPRT: %s: %s" % (match.sprt.status(), match.verdict or "inconclusive"))

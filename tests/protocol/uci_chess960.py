@@ -16,10 +16,11 @@ The legal move lists were taken from Stockfish ("go perft 1" in Chess960 mode).
 """
 
 import os
-import subprocess
 import sys
 import tempfile
-import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from engine_pipe import EngineError, EnginePipe  # noqa: E402
 
 FEN = "rk5r/pp4pp/8/8/8/8/PP4PP/R5KR w HAha - 0 1"
 LEGAL_START = set(
@@ -31,32 +32,17 @@ LEGAL_AFTER_CASTLING = set(
 SECONDS = 60
 
 
-class Failure(Exception):
-    pass
+# A failed check, or the engine gone silent or away.
+Failure = EngineError
 
 
-class Engine:
+class Engine(EnginePipe):
     def __init__(self, program, workdir):
-        self.proc = subprocess.Popen([os.path.abspath(program)], stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True, cwd=workdir, bufsize=1)
+        super().__init__([os.path.abspath(program)], cwd=workdir)
 
-    def send(self, line):
-        self.proc.stdin.write(line + "\n")
-        self.proc.stdin.flush()
-
-    def until(self, prefix):
-        """The lines up to and including the first starting with `prefix`."""
-        lines = []
-        deadline = time.monotonic() + SECONDS
-        while time.monotonic() < deadline:
-            line = self.proc.stdout.readline()
-            if not line:
-                raise Failure("the engine ended while waiting for %r" % prefix)
-            line = line.rstrip("\n")
-            lines.append(line)
-            if line.startswith(prefix):
-                return lines
-        raise Failure("no %r in %d s" % (prefix, SECONDS))
+    def until(self, word):
+        """The lines up to and including the first that begins with `word`."""
+        return self.read_until(word, SECONDS)
 
     def go(self, position, go):
         self.send("position " + position)
@@ -68,11 +54,7 @@ class Engine:
         return lines
 
     def close(self):
-        self.send("quit")
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
+        if self.quit() is None:
             raise Failure("no exit after quit")
 
 

@@ -44,11 +44,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
 from chess_rules import Board, START_FEN  # noqa: E402
+from engine_pipe import EngineError, EnginePipe  # noqa: E402
 
 FEATURES = [
     'feature myname="Quodrel 1.20 by Velmorin"',
@@ -104,48 +106,15 @@ DESIGNED_SEARCH_DEEPEST = 37  # the deepest thinking line of each search
 FULL_SEARCH_DEEPEST = 128
 
 
-class SessionError(Exception):
-    pass
+# A failed check of the session, or the engine gone silent or away (engine_pipe.EngineError).
+SessionError = EngineError
 
 
-class Engine:
-    """The engine process, its output read line by line on a thread of its own."""
+class Engine(EnginePipe):
+    """The engine process run in `work_dir`, its standard error kept for the report."""
 
     def __init__(self, program, work_dir):
-        self.proc = subprocess.Popen([program], cwd=work_dir, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.lines = queue.Queue()
-        self.transcript = []
-        self.stderr_text = b""
-        threading.Thread(target=self._read_stdout, daemon=True).start()
-        threading.Thread(target=self._read_stderr, daemon=True).start()
-
-    def _read_stdout(self):
-        for raw in iter(self.proc.stdout.readline, b""):
-            self.lines.put(raw.decode("latin-1").rstrip("\r\n"))
-        self.lines.put(None)
-
-    def _read_stderr(self):
-        self.stderr_text = self.proc.stderr.read()
-
-    def send(self, text):
-        self.transcript.append("> " + text)
-        try:
-            self.proc.stdin.write((text + "\n").encode("latin-1"))
-            self.proc.stdin.flush()
-        except BrokenPipeError:
-            raise SessionError("the engine closed its input")
-
-    def read_line(self, deadline, waiting_for):
-        remaining = deadline - time.monotonic()
-        try:
-            line = self.lines.get(timeout=max(remaining, 0.01))
-        except queue.Empty:
-            raise SessionError("no answer within the time while waiting for " + waiting_for)
-        if line is None:
-            raise SessionError("the engine ended while waiting for " + waiting_for)
-        self.transcript.append("< " + line)
-        return line
+        super().__init__([program], cwd=work_dir, keep_stderr=True)
 
 
 class Session:

@@ -14,35 +14,21 @@ adjudication on the reference score.
     gen_data.py OUT GAMES SEED [--engine PATH] [--nodes N] [--random-plies K]
 """
 import argparse
+import os
 import random
-import subprocess
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from engine_pipe import EnginePipe  # noqa: E402
 
-class Engine:
+
+class Engine(EnginePipe):
     def __init__(self, path):
-        self.p = subprocess.Popen([path], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                  stderr=subprocess.DEVNULL, text=True, bufsize=1)
-        self.send("uci")
-        self.until("uciok")
-        self.send("setoption name Hash value 16")
-        self.send("setoption name Threads value 1")
-        self.send("isready")
-        self.until("readyok")
+        super().__init__([path])
+        self.uci([("Hash", "16"), ("Threads", "1")])
 
-    def send(self, line):
-        self.p.stdin.write(line + "\n")
-        self.p.stdin.flush()
-
-    def until(self, word):
-        lines = []
-        while True:
-            line = self.p.stdout.readline()
-            if not line:
-                raise RuntimeError("engine closed")
-            lines.append(line.rstrip("\n"))
-            if line.startswith(word):
-                return lines
+    def until(self, start):
+        return self.read_until(start)
 
     def set_position(self, fen, move=None):
         self.send("position fen " + fen + (" moves " + move if move else ""))
@@ -176,7 +162,7 @@ def main():
             for fen, score, result in play_game(engine, rng, args.nodes, plies):
                 out.write("%s | %d | %s\n" % (fen, score, result))
             out.flush()
-    engine.send("quit")
+    engine.quit()
 
 
 if __name__ == "__main__":

@@ -2,7 +2,8 @@
 """Checks the match tool's log-likelihood ratio against values computed here by other routes:
 the trinomial ratio by maximising the likelihood directly over the one free parameter left
 by the expected score, the pentanomial one by minimising its convex dual, both against the
-normal approximation, and the bounds against their closed forms."""
+normal approximation, and the bounds against their closed forms; and the Elo of a score, the
+inverse of the expected score."""
 import math
 import os
 import sys
@@ -120,6 +121,21 @@ class LlrTest(unittest.TestCase):
             test.add(0)
             test.add(1)
         self.assertEqual(test.verdict(), "H0 accepted")
+
+
+class EloTest(unittest.TestCase):
+    def test_elo_inverts_the_expected_score(self):
+        for elo in (-600, -191, 0, 35, 400):
+            self.assertAlmostEqual(sprt.elo_of(sprt.expected_score(elo)), elo, places=6)
+        self.assertAlmostEqual(sprt.expected_score(400), 10 / 11)
+
+    def test_score_line(self):
+        # 30 wins, 10 draws, 5 losses: 77.8%, its interval from the per-game deviation.
+        self.assertEqual(sprt.score_line(30, 10, 5),
+                         "+30 =10 -5 of 45: 77.8%  Elo +218 (95%: +129 .. +343)")
+        # An interval past a clean sweep stops at the clamp of 99.9%.
+        self.assertEqual(sprt.score_line(3, 0, 1),
+                         "+3 =0 -1 of 4: 75.0%  Elo +191 (95%: -126 .. +1200)")
 
 
 if __name__ == "__main__":

@@ -14,8 +14,11 @@ Usage: tools/tuning/label_with_stockfish.py IN OUT [DEPTH [STOCKFISH]]
 """
 import os
 import shutil
-import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from engine_pipe import EnginePipe  # noqa: E402
+from sprt import expected_score  # noqa: E402
 
 MAX_CP = 1500
 
@@ -41,26 +44,8 @@ def main():
     depth = int(sys.argv[3]) if len(sys.argv) > 3 else 7
     program = sys.argv[4] if len(sys.argv) > 4 else (shutil.which("stockfish") or
                                                       "/usr/games/stockfish")
-    engine = subprocess.Popen([program], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                              text=True, bufsize=1)
-
-    def send(line):
-        engine.stdin.write(line + "\n")
-        engine.stdin.flush()
-
-    def read_until(prefix):
-        for line in engine.stdout:
-            yield line
-            if line.startswith(prefix):
-                return
-        sys.exit("stockfish ended unexpectedly")
-
-    send("uci")
-    send("setoption name Threads value 1")
-    send("setoption name Hash value 16")
-    send("isready")
-    for _ in read_until("readyok"):
-        pass
+    engine = EnginePipe([program])
+    engine.uci([("Threads", "1"), ("Hash", "16")])
     written = 0
     skip_to, times = resume_point(target)
     with open(source) as lines, open(target, "a") as out:
@@ -73,10 +58,10 @@ def main():
                 continue
             if not fen:
                 continue
-            send("position fen " + fen)
-            send("go depth %d" % depth)
+            engine.send("position fen " + fen)
+            engine.send("go depth %d" % depth)
             score = None
-            for reply in read_until("bestmove"):
+            for reply in engine.read_until("bestmove"):
                 words = reply.split()
                 if words and words[0] == "info" and "score" in words:
                     at = words.index("score")
@@ -84,10 +69,9 @@ def main():
             if score is None or score[0] != "cp" or abs(score[1]) > MAX_CP:
                 continue
             cp = score[1] if fen.split()[1] == "w" else -score[1]
-            out.write("%s;%.4f\n" % (fen, 1 / (1 + 10 ** (-cp / 400))))
+            out.write("%s;%.4f\n" % (fen, expected_score(cp)))
             written += 1
-    send("quit")
-    engine.wait()
+    engine.quit(seconds=None)
     print("%d positions labelled" % written)
 
 

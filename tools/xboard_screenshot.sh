@@ -2,7 +2,7 @@
 # Takes a picture of xboard's screen during a game of the engine against Fairy-Max, with the
 # engine-output window open: the engine's thinking lines as xboard shows them to a person.
 #
-# Usage: scripts/xboard_screenshot.sh [PNG [SECONDS]]   (defaults: engine_output.png, 30)
+# Usage: tools/xboard_screenshot.sh [PNG [SECONDS]]   (defaults: engine_output.png, 30)
 # Environment: QUODREL_ENGINE (default build/quodrel, built if missing).
 #
 # Needs Xvfb, xboard, fairymax and ImageMagick's import (Debian: xvfb, xboard, fairymax,

@@ -3,7 +3,7 @@
 # public-domain master games of Debian's gnuchess-book source package (see data/README.md).
 # Needs root (apt-get update into a temporary list directory), node and npm.
 #
-# Usage: scripts/make_book/make_book.sh [OUTPUT_BOOK]
+# Usage: tools/make_book/make_book.sh [OUTPUT_BOOK]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)

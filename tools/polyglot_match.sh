@@ -2,9 +2,9 @@
 # Plays a short headless match of the engine in UCI mode, behind the polyglot adapter, against
 # Fairy-Max under the real xboard, and fails if any game ended by a forfeit of the engine: an
 # illegal move, a false claim, a loss on time, a crash or an exit (tests/protocol/match_report.py
-# judges the saved games, as for scripts/xboard_match.sh).
+# judges the saved games, as for tools/xboard_match.sh).
 #
-# Usage: scripts/polyglot_match.sh [GAMES [CONTROL]]     (defaults: 2 games, 40/1)
+# Usage: tools/polyglot_match.sh [GAMES [CONTROL]]     (defaults: 2 games, 40/1)
 #   CONTROL is MOVES/MINUTES (e.g. 40/1: 40 moves in 1 minute) or SECONDS+INCREMENT
 #   (e.g. 10+0.1: 10 seconds for the game and 0.1 s a move).
 # Environment: QUODREL_ENGINE (default build/quodrel, built if missing), QUODREL_ARGS (extra

@@ -5,7 +5,7 @@ charged with the wall time from `go` to `bestmove`, as a GUI charges it. Prints 
 lowest remaining clock per side and fails when a clock went below zero, a move was illegal
 or the engine died. `--parallel 2` plays two games side by side (the loaded-machine case).
 
-Usage: scripts/clock_test.py [--engine "build/quodrel --uci"] [--games-per-control 2]
+Usage: tools/clock_test.py [--engine "build/quodrel --uci"] [--games-per-control 2]
            [--parallel 1] [--controls 3000+30,1000+10] [--moves 60]
            [--option "Hash=16"]...
 """

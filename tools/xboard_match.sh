@@ -5,7 +5,7 @@
 # "Unknown command", or if xboard did not read its thinking lines (xboard's -debug log and
 # the score comments it saves with the moves).
 #
-# Usage: scripts/xboard_match.sh [GAMES [MINUTES_PER_40_MOVES]]     (defaults: 2 games, 1)
+# Usage: tools/xboard_match.sh [GAMES [MINUTES_PER_40_MOVES]]     (defaults: 2 games, 1)
 #        MINUTES may be minutes:seconds, as xboard's -tc takes it: 0:15 is 40 moves in 15 s.
 # Environment: QUODREL_ENGINE (default build/quodrel, built if missing),
 #              PONDER=1 (both engines ponder: xboard's -ponder instead of -xponder),

@@ -3,7 +3,7 @@
 # (tests/protocol/node_uci_game.mjs), installing the library with npm first when it is
 # missing. Skips with status 0 when node or npm is not installed.
 #
-# Usage: scripts/node_uci_game.sh [ENGINE [PLIES]]   (default build/quodrel)
+# Usage: tools/node_uci_game.sh [ENGINE [PLIES]]   (default build/quodrel)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 engine=${1:-$root/build/quodrel}
