@@ -13,6 +13,7 @@
 #include "search/hash_table.h"
 #include "search/search_state.h"
 #include "search/strength_limit.h"
+#include "strong/nnue/network.h"
 
 #include <algorithm>
 #include <array>
@@ -91,6 +92,22 @@ std::string set_book_file(const OptionValue& value) {
     mark_book_ranges_stale();
     reimport_masters_book(&said);
     return said;
+}
+
+OptionValue eval_file_in_force() {
+    return {false, 0, full::network_in_use()};
+}
+
+// The full search's network from a file (the built-in name for the built-in one). A file that
+// is missing or fails its checks is refused and the network in use stays; a new network
+// empties the tables, whose entries hold the old one's scores.
+std::string set_eval_file(const OptionValue& value) {
+    const std::string refused = full::load_network_file(value.text);
+    if (!refused.empty()) {
+        return refused;
+    }
+    search_engines.clear_tables();
+    return "network " + full::network_in_use() + " in use";
 }
 
 OptionValue quiescence_in_force() {
@@ -181,6 +198,7 @@ const Option OPTIONS[] = {
     {"Move Overhead", "", OptionType::SPIN, 0, MAX_MOVE_OVERHEAD_MS, {}, overhead_default,
      set_number<&OptionValues::move_overhead_ms>},
     {"Threads", "", OptionType::SPIN, 1, MAX_SEARCH_THREADS, {}, shown_one, set_threads},
+    {"EvalFile", "", OptionType::STRING, 0, 0, {}, eval_file_in_force, set_eval_file},
     {"UCI_AnalyseMode", "", OptionType::CHECK, 0, 0, {}, shown_off,
      set_flag<&OptionValues::analyse_mode>},
     {"Ponder", "", OptionType::CHECK, 0, 0, {}, shown_off, set_flag<&OptionValues::ponder>},

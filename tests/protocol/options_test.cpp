@@ -56,6 +56,7 @@ TEST_F(OptionsTest, EachDeclarationRendersAsBothProtocolsAnnounceIt) {
         {"option name Quiescence type check default false", ""},
         {"option name Move Overhead type spin default 30 min 0 max 5000", ""},
         {"option name Threads type spin default 1 min 1 max 256", ""},
+        {"option name EvalFile type string default quodrel.nnue", ""},
         {"option name UCI_AnalyseMode type check default false", ""},
         {"option name Ponder type check default false", ""},
         {"option name MultiPV type spin default 1 min 1 max 256", ""},
