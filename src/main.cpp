@@ -5,8 +5,10 @@
 //   quodrel --uci        UCI from the first line, nothing printed before "uci"
 //   quodrel bench [D]    the designed search's bench at depth D (default 5), then the full
 //                        search's; the last line is the full search's "N nodes N nps"
+//   quodrel --help       the usage; quodrel --version: the name, version and build
 #include "bench/full_bench.h"
 #include "bench/search_bench.h"
+#include "core/names.h"
 #include "engine/startup.h"
 #include "game/search_input.h"
 #include "protocol/input_queue.h"
@@ -19,7 +21,24 @@
 #include <string>
 #include <vector>
 
+#ifndef ENGINE_BUILD_ID
+#define ENGINE_BUILD_ID "unknown"
+#endif
+
 namespace {
+
+constexpr const char* USAGE =
+    "usage: quodrel [--uci | bench [DEPTH] | --help | --version]\n"
+    "\n"
+    "  (no argument)  the console; its commands \"xboard\" and \"uci\" switch the protocol,\n"
+    "                 and \"uci\" as the first line makes a UCI session that writes no file\n"
+    "  --uci          a UCI session from the first line, nothing printed before \"uci\"\n"
+    "  bench [DEPTH]  both searches over the bench positions (DEPTH 1..37 for the designed\n"
+    "                 search, default 5); the last line is \"N nodes N nps\"\n"
+    "  --help         this text\n"
+    "  --version      the engine's name, version and build\n"
+    "\n"
+    "See quodrel(6) and the README for the commands of each protocol.\n";
 
 int run_bench_command(int argc, char** argv) {
     int depth = DEFAULT_BENCH_DEPTH;
@@ -70,5 +89,14 @@ int main(int argc, char** argv) {
     if (first == "bench") {
         return run_bench_command(argc, argv);
     }
+    if (first == "--help" || first == "-h") {
+        std::fputs(USAGE, stdout);
+        return 0;
+    }
+    if (first == "--version" || first == "-v") {
+        std::printf("%s\nbuild %s\n", ENGINE_BANNER, ENGINE_BUILD_ID);
+        return 0;
+    }
+
     return run_protocol_engine(first == "--uci" ? StartMode::UCI : StartMode::CONSOLE);
 }

@@ -4,6 +4,7 @@
 
 #include "book/book_lookup.h"
 #include "book/book_state.h"
+#include "core/file_writes.h"
 #include "core/messages.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ const std::string& book_file_path() {
 
 void set_book_file_path(const std::string& path) {
     book_state.file_path = path.empty() ? std::string(BOOK_FILE_NAME) : path;
+    book_state.normal_form.clear();
 }
 
 std::FILE* open_book_file() {
@@ -101,6 +103,7 @@ namespace {
 // Reads the book file: counts its lines and takes every word as one game. A file with lines
 // but no word holds one empty game.
 BookLines read_book_lines() {
+    book_state.normal_form.clear();
     BookLines book;
     book.opened = read_book_file(book.file, book.read_complete);
     if (!book.opened) {
@@ -250,9 +253,21 @@ void normalise_lines(BookLines& book, std::string* messages) {
     if (book.games.empty() || !book.read_complete) {
         return;
     }
-    if (!file_is_normal_form(book)) {
-        replace_book_file(book);
+    if (file_is_normal_form(book)) {
+        return;
     }
+    if (file_writes() == FileWrites::ON) {
+        replace_book_file(book);
+        return;
+    }
+    // Not written now (perhaps never): the normal form stays in memory for the replay.
+    for (const BookLine& line : book.games) {
+        if (line.length > 0) {
+            book_state.normal_form.append(book.file.data() + line.offset, line.length);
+            book_state.normal_form.push_back('\n');
+        }
+    }
+    write_file_when_allowed([book] { replace_book_file(book); });
 }
 
 // Number of moves of a game: half its digits.

@@ -6,6 +6,7 @@
 #include "board/move.h"
 #include "board/position.h"
 #include "book/book_file.h"
+#include "book/book_state.h"
 #include "core/messages.h"
 #include "core/prefetch.h"
 #include "search/hash_table.h"
@@ -13,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -270,7 +272,12 @@ class MasterReplay {
 }  // namespace
 
 bool import_masters_book(RandomGenerator* draw_per_game, std::string* messages) {
-    std::FILE* file = open_book_file();
+    if (book_state.not_games) {
+        return false;
+    }
+    std::string& normal_form = book_state.normal_form;
+    std::FILE* file          = normal_form.empty() ? open_book_file()
+                                                   : fmemopen(normal_form.data(), normal_form.size(), "r");
     if (file == nullptr) {
         return false;
     }

@@ -95,4 +95,7 @@ void reset_book_state() {
     book_state.forced      = 0;
     book_state.loaded      = 0;
     book_state.file_path   = BOOK_FILE_NAME;
+    book_state.polyglot.clear();
+    book_state.not_games = false;
+    book_state.normal_form.clear();
 }

@@ -4,9 +4,11 @@
 #pragma once
 
 #include "book/book_types.h"
+#include "book/polyglot_book.h"
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct BookState {
     BookTable tables[2];    // games by colour of their last move: 0 white, 1 black
@@ -16,6 +18,15 @@ struct BookState {
     int32_t forced;         // "force" entered and no "go" since
     int32_t loaded;         // the tables have been built
     std::string file_path;  // the book file ("Book File"); the default name when reset
+    // A Polyglot book given as the book file (UCI only): its entries, which then take the
+    // tables' place; empty for a book of games.
+    std::vector<PolyglotEntry> polyglot;
+    // The book's normal form while the file itself is not rewritten (a UCI session, or a
+    // session whose protocol is not yet known): what replaying the book reads instead of the
+    // file. Empty when the file is its normal form or has been rewritten.
+    std::string normal_form;
+    // The book file holds no games (a Polyglot book, or a file refused): nothing replays it.
+    bool not_games = false;
 };
 
 extern BookState book_state;

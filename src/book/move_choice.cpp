@@ -4,6 +4,7 @@
 #include "board/move_generation.h"
 #include "book/book_lookup.h"
 #include "book/book_state.h"
+#include "core/file_writes.h"
 #include "core/names.h"
 
 #include <cstdint>
@@ -71,12 +72,14 @@ void log_book_game(int side, int index) {
         }
     }
     line.push_back('\n');
-    std::FILE* log = std::fopen(SEARCH_LOG_NAME, "a");
-    if (log == nullptr) {
-        return;
-    }
-    std::fputs(line.c_str(), log);
-    std::fclose(log);
+    write_file_when_allowed([line] {
+        std::FILE* log = std::fopen(SEARCH_LOG_NAME, "a");
+        if (log == nullptr) {
+            return;
+        }
+        std::fputs(line.c_str(), log);
+        std::fclose(log);
+    });
 }
 
 // The side to move and its range of matching games, brought up to date with the move text;

@@ -1,6 +1,7 @@
 // The reset of every layer's state, in the order start-up sets it.
 #include "engine/process_state.h"
 
+#include "core/file_writes.h"
 #include "xboard/ponder.h"
 
 void reset_process_state() {
@@ -13,6 +14,7 @@ void reset_process_state() {
     reset_search_input();
     reset_pondering();
     reset_uci_settings();
+    set_file_writes(FileWrites::ON);
     game.settings = startup_settings();
     search_engines.reset();
     new_game();

@@ -5,6 +5,7 @@
 #include "book/book_file.h"
 #include "book/book_import.h"
 #include "core/engine_settings.h"
+#include "core/file_writes.h"
 #include "core/names.h"
 #include "core/silent_output.h"
 #include "engine/command_interpreter.h"
@@ -24,10 +25,12 @@
 namespace {
 
 void empty_file(const char* name) {
-    std::FILE* file = std::fopen(name, "w");
-    if (file != nullptr) {
-        std::fclose(file);
-    }
+    write_file_when_allowed([name] {
+        std::FILE* file = std::fopen(name, "w");
+        if (file != nullptr) {
+            std::fclose(file);
+        }
+    });
 }
 
 void print_banner() {
@@ -50,11 +53,13 @@ void read_settings_file() {
         std::fclose(settings);
         return;
     }
-    std::FILE* created = std::fopen(SETTINGS_FILE_NAME, "w");
-    if (created != nullptr) {
-        std::fputs("quiescentsearch on\nusebook on\n", created);
-        std::fclose(created);
-    }
+    write_file_when_allowed([] {
+        std::FILE* created = std::fopen(SETTINGS_FILE_NAME, "w");
+        if (created != nullptr) {
+            std::fputs("quiescentsearch on\nusebook on\n", created);
+            std::fclose(created);
+        }
+    });
     game.settings.quiescence = 1;
     game.settings.use_book   = 1;
 }
@@ -126,22 +131,53 @@ void start_up(StartMode mode) {
     show_board();
 }
 
+// The first word of a line, up to the first blank.
+std::string first_word(const std::string& line) {
+    const char* blanks      = " \t\r\n\v\f";
+    const std::size_t start = line.find_first_not_of(blanks);
+    if (start == std::string::npos) {
+        return "";
+    }
+    return line.substr(start, line.find_first_of(blanks, start) - start);
+}
+
+// The console's start-up writes wait for the first command: "uci" there makes the session a
+// UCI one, which writes nothing; any other command keeps the console's files.
+void settle_file_writes(const std::string& line) {
+    if (file_writes() != FileWrites::DEFERRED) {
+        return;
+    }
+    const std::string word = first_word(line);
+    if (!word.empty()) {
+        set_file_writes(word == "uci" ? FileWrites::OFF : FileWrites::ON);
+    }
+}
+
 }  // namespace
 
 int run_engine(const LineSource& input, StartMode mode) {
     if (mode == StartMode::UCI) {
+        set_file_writes(FileWrites::OFF);
         run_silently([] { start_up(StartMode::UCI); });  // nothing is printed before "uci"
         flags.protocol = ProtocolMode::UCI;
     } else {
+        set_file_writes(FileWrites::DEFERRED);
         start_up(StartMode::CONSOLE);
     }
     if (!flags.quit_requested && mode == StartMode::CONSOLE) {
         // "uci" ends the console's loop: the rest of the input is UCI.
         run_command_lines(
             [&input](std::string& line) {
-                return flags.protocol != ProtocolMode::UCI && input(line);
+                if (flags.protocol == ProtocolMode::UCI || !input(line)) {
+                    return false;
+                }
+                settle_file_writes(line);
+                return true;
             },
             true);
+    }
+    if (file_writes() == FileWrites::DEFERRED) {
+        set_file_writes(FileWrites::ON);  // a console session without a command
     }
     if (!flags.quit_requested && flags.protocol == ProtocolMode::UCI) {
         run_uci_loop(input);

@@ -1,18 +1,25 @@
 // The command log: every command word and argument the engine reads is appended to it.
 #include "game/command_log.h"
 
+#include "core/file_writes.h"
 #include "core/names.h"
 #include "game/input_reader.h"
 
 #include <cstdio>
+#include <string>
 
 void log_command_line(const char* text) {
-    std::FILE* log = std::fopen(COMMAND_LOG_NAME, "a");
-    if (log == nullptr) {
+    if (file_writes() == FileWrites::OFF) {
         return;
     }
-    std::fprintf(log, "%s\n", text);
-    std::fclose(log);
+    write_file_when_allowed([line = std::string(text)] {
+        std::FILE* log = std::fopen(COMMAND_LOG_NAME, "a");
+        if (log == nullptr) {
+            return;
+        }
+        std::fprintf(log, "%s\n", line.c_str());
+        std::fclose(log);
+    });
 }
 
 int read_word_argument(std::FILE* stream, char* buffer) {

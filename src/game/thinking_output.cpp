@@ -2,12 +2,14 @@
 // the search log line written after each searched engine move.
 #include "game/thinking_output.h"
 
+#include "core/file_writes.h"
 #include "core/names.h"
 #include "game/game.h"
 #include "search/search_state.h"
 
 #include <cinttypes>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -141,10 +143,15 @@ void write_search_log_line(int depth, int extension, int32_t time, int32_t time_
 }
 
 void append_search_log(const char* text) {
-    std::FILE* log = std::fopen(SEARCH_LOG_NAME, "a");
-    if (log == nullptr) {
+    if (file_writes() == FileWrites::OFF) {
         return;
     }
-    std::fputs(text, log);
-    std::fclose(log);
+    write_file_when_allowed([line = std::string(text)] {
+        std::FILE* log = std::fopen(SEARCH_LOG_NAME, "a");
+        if (log == nullptr) {
+            return;
+        }
+        std::fputs(line.c_str(), log);
+        std::fclose(log);
+    });
 }

@@ -5,6 +5,7 @@
 
 #include "book/book_file.h"
 #include "book/book_lookup.h"
+#include "book/book_source.h"
 #include "book/book_state.h"
 #include "core/random.h"
 #include "game/game.h"
@@ -71,7 +72,7 @@ std::string set_own_book(const OptionValue& value) {
     std::string said;
     game.settings.use_book = value.flag ? 1 : 0;
     if (value.flag && !book_state.loaded) {
-        load_book(&said);
+        load_book_by_content(&said);
         mark_book_ranges_stale();
     }
     return said;
@@ -84,11 +85,7 @@ OptionValue book_file_in_force() {
 std::string set_book_file(const OptionValue& value) {
     std::string said;
     set_book_file_path(value.text);
-    if (game.settings.use_book) {
-        load_book(&said);
-    } else {
-        discard_book(&said);
-    }
+    load_book_by_content(&said);  // only read: a GUI's book is never rewritten
     mark_book_ranges_stale();
     reimport_masters_book(&said);
     return said;

@@ -3,6 +3,7 @@
 // line, ready to be pasted into a file and loaded with "loadgame".
 #include "records/game_record.h"
 
+#include "core/file_writes.h"
 #include "records/board_files.h"
 
 #include <cstdio>
@@ -46,10 +47,8 @@ void write_move_list(std::FILE* file, const GameMoveText& text, long moves) {
     }
 }
 
-}  // namespace
-
-void write_game_record_file(const GameMoveText& text, const Position& pos,
-                            const EngineSettings& settings, int next_side) {
+void write_record_now(const GameMoveText& text, const Position& pos, const EngineSettings& settings,
+                      int next_side) {
     std::FILE* file = std::fopen(GAME_RECORD_FILE, "w");
     if (file == nullptr) {
         return;
@@ -92,4 +91,15 @@ void write_game_record_file(const GameMoveText& text, const Position& pos,
     std::fputs("\n", file);
     std::fputs("}\n", file);
     std::fclose(file);
+}
+
+}  // namespace
+
+void write_game_record_file(const GameMoveText& text, const Position& pos,
+                            const EngineSettings& settings, int next_side) {
+    if (file_writes() == FileWrites::OFF) {
+        return;
+    }
+    write_file_when_allowed(
+        [text, pos, settings, next_side] { write_record_now(text, pos, settings, next_side); });
 }

@@ -4,6 +4,8 @@
 #include "uci/uci_search.h"
 
 #include "board/move_generation.h"
+#include "book/book_state.h"
+#include "book/polyglot_book.h"
 #include "game/engine_move.h"
 #include "game/game.h"
 #include "game/search_choice.h"
@@ -124,6 +126,12 @@ Move choose_move(GoRun& run) {
     };
     const bool book_allowed = !plan.wait_for_stop && !option_values.analyse_mode &&
                               plan.root.moves.empty() && plan.root.lines == 1;
+    Move polyglot_move{};
+    if (book_allowed && game.settings.use_book && !book_state.polyglot.empty() &&
+        choose_polyglot_move(book_state.polyglot, game.position, random_generator, polyglot_move)) {
+        write_uci_line("info string book move");
+        return polyglot_move;
+    }
     EngineMoveRequest request{
         book_allowed,  run.plan.settings,
         plan_time,     [&run](const IterationInfo& info) { write_info(run, info); },

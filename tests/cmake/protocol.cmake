@@ -40,6 +40,12 @@ if(Python3_Interpreter_FOUND)
     add_test(NAME protocol_book_location
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/../protocol/book_location.sh
                      $<TARGET_FILE:quodrel> ${PROJECT_SOURCE_DIR}/data/quodrelmasters.book)
+    # A UCI session writes no file, and the books a GUI gives it are only read: Polyglot's
+    # (made by polyglot make-book from tests/data/books/one_game.pgn) played move for move.
+    add_test(NAME protocol_uci_files_books
+             COMMAND ${Python3_EXECUTABLE} ${PROTOCOL_DIR}/uci_files_books.py
+                     $<TARGET_FILE:quodrel> ${CMAKE_CURRENT_LIST_DIR}/../data/books)
+    set_tests_properties(protocol_uci_files_books PROPERTIES TIMEOUT 300)
     # The match tool's sequential probability ratio test.
     add_test(NAME tools_sprt COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/tests/sprt_test.py)
     set_tests_properties(protocol_xboard_session PROPERTIES TIMEOUT 600
