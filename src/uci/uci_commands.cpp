@@ -68,7 +68,7 @@ std::optional<int64_t> read_integer(std::string_view text) {
 }
 
 // clang-format off
-constexpr std::array<std::pair<std::string_view, UciCommandKind>, 11> COMMAND_WORDS{{
+constexpr std::array<std::pair<std::string_view, UciCommandKind>, 13> COMMAND_WORDS{{
     {"uci",        UciCommandKind::UCI},
     {"debug",      UciCommandKind::DEBUG},
     {"isready",    UciCommandKind::ISREADY},
@@ -80,6 +80,8 @@ constexpr std::array<std::pair<std::string_view, UciCommandKind>, 11> COMMAND_WO
     {"stop",       UciCommandKind::STOP},
     {"ponderhit",  UciCommandKind::PONDERHIT},
     {"quit",       UciCommandKind::QUIT},
+    {"d",          UciCommandKind::DISPLAY},
+    {"eval",       UciCommandKind::EVAL},
 }};
 // clang-format on
 
@@ -151,7 +153,7 @@ void read_go(const std::vector<Token>& args, UciGo& go) {
         int64_t high;
     };
     // clang-format off
-    const std::array<Field, 9> fields{{
+    const std::array<Field, 10> fields{{
         {"wtime",     &UciGo::wtime,     0, MAX_UCI_TIME_MS},
         {"btime",     &UciGo::btime,     0, MAX_UCI_TIME_MS},
         {"winc",      &UciGo::winc,      0, MAX_UCI_TIME_MS},
@@ -161,6 +163,7 @@ void read_go(const std::vector<Token>& args, UciGo& go) {
         {"nodes",     &UciGo::nodes,     1, MAX_UCI_NODES},
         {"movetime",  &UciGo::movetime,  0, MAX_UCI_TIME_MS},
         {"mate",      &UciGo::mate,      1, MAX_UCI_MATE},
+        {"perft",     &UciGo::perft,     1, MAX_UCI_PERFT_DEPTH},
     }};
     // clang-format on
     for (std::size_t i = 0; i < args.size(); ++i) {

@@ -14,6 +14,7 @@ constexpr int64_t MAX_UCI_NODES       = INT64_C(1) << 62;
 constexpr int64_t MAX_UCI_MOVESTOGO   = 10000;
 constexpr int64_t MAX_UCI_MATE        = 500;
 constexpr std::size_t MAX_SEARCHMOVES = 256;
+constexpr int64_t MAX_UCI_PERFT_DEPTH = 12;
 
 struct UciPosition {
     std::string fen;                 // empty for the start position; else 6 fields
@@ -27,6 +28,7 @@ struct UciPosition {
 // MAX_SEARCHMOVES), as sent: the search checks them against the position.
 struct UciGo {
     std::optional<int64_t> wtime, btime, winc, binc, movestogo, depth, nodes, movetime, mate;
+    std::optional<int64_t> perft;  // "go perft N": a move-generation count, not a search
     bool infinite = false;
     bool ponder   = false;
     std::vector<std::string> searchmoves;
@@ -51,6 +53,8 @@ enum class UciCommandKind {
     STOP,
     PONDERHIT,
     QUIT,
+    DISPLAY,  // "d": the board, its FEN, key and checkers
+    EVAL,     // "eval": the position's evaluation
 };
 
 struct UciCommand {

@@ -14,6 +14,7 @@
 #include "game/setup.h"
 #include "game/tables.h"
 #include "strong/search/full_search.h"
+#include "uci/uci_debug.h"
 #include "uci/uci_fen.h"
 #include "uci/uci_moves.h"
 #include "uci/uci_options.h"
@@ -199,7 +200,17 @@ bool handle_uci_line(const std::string& line) {
         set_uci_position(command.position);
         break;
     case UciCommandKind::GO:
-        run_uci_go(command.go);
+        if (command.go.perft) {
+            write_uci_perft(static_cast<int>(*command.go.perft));
+        } else {
+            run_uci_go(command.go);
+        }
+        break;
+    case UciCommandKind::DISPLAY:
+        write_uci_board();
+        break;
+    case UciCommandKind::EVAL:
+        write_uci_eval();
         break;
     case UciCommandKind::QUIT:
         flags.quit_requested = 1;
