@@ -63,8 +63,7 @@ BookKind load_book_by_content(std::string* messages) {
         break;
     case BookKind::POLYGLOT:
         book_state.polyglot = read_polyglot_entries(bytes);
-        put_message(messages,
-                    std::to_string(book_state.polyglot.size()) + " Polyglot entries\n");
+        put_message(messages, std::to_string(book_state.polyglot.size()) + " Polyglot entries\n");
         empty_tables();
         book_state.loaded = 1;
         break;
