@@ -16,9 +16,9 @@
 
 namespace {
 
-char working_directory[] = "/tmp/quodrel-fuzz-XXXXXX";
-std::string start_directory;  // where the fuzzer was started, with a final slash
-std::string artifact_prefix;  // absolute
+std::string working_directory;  // under $TMPDIR (a memory file system is fastest), else /tmp
+std::string start_directory;    // where the fuzzer was started, with a final slash
+std::string artifact_prefix;    // absolute
 bool engine_running = false;
 std::vector<std::string> arguments;
 std::vector<char*> argument_pointers;
@@ -103,7 +103,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         return 0;
     }
     make_paths_absolute(argc, argv);
-    if (mkdtemp(working_directory) == nullptr || chdir(working_directory) != 0) {
+    const char* base = std::getenv("TMPDIR");
+    working_directory =
+        std::string(base != nullptr && base[0] == '/' ? base : "/tmp") + "/quodrel-fuzz-XXXXXX";
+    if (mkdtemp(working_directory.data()) == nullptr || chdir(working_directory.c_str()) != 0) {
         std::perror("quodrel fuzz: no working directory");
         std::abort();
     }

@@ -59,6 +59,9 @@ bool count_node_and_check_budgets(int ply) {
             s.node_count > s.config.node_limit) {
             s.node_limit_hit = 1;
         }
+        if (s.node_cap > 0 && s.node_count > s.node_cap) {
+            s.time_up = 1;
+        }
         if (s.node_count % CLOCK_CHECK_INTERVAL == 0) {
             if (s.time_up == 0) {
                 const uint32_t elapsed = static_cast<uint32_t>(elapsed_centiseconds());

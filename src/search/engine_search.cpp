@@ -23,8 +23,9 @@ constexpr int FULL_MINIMUM_MB           = 1;
 constexpr int FULL_LARGEST_MB           = 32768;
 constexpr uint64_t BYTES_PER_MB         = uint64_t{1} << 20;
 constexpr uint64_t DESIGNED_START_BYTES = uint64_t{DEFAULT_HASH_ENTRIES} * sizeof(Move);
-constexpr int32_t MAX_CP      = 10000;  // keeps every converted score below the mate window
-constexpr int HASHFULL_SAMPLE = 1000;
+constexpr int32_t MAX_CP           = 10000;  // keeps every converted score below the mate window
+constexpr int HASHFULL_SAMPLE      = 1000;
+constexpr int64_t CAPPED_SEARCH_MS = 100;  // see bounded_limits
 
 // The full search's limits for one think: its depth or node limit from the regime, else the
 // time policy's soft and hard limits (none for a think without end). Without a depth limit
@@ -50,6 +51,25 @@ FullSearchLimits full_limits(const SearchRequest& request) {
     if (request.time.endless) {
         limits.soft_ms = 0;  // analysis: even a single legal move is searched in depth
         limits.hard_ms = 0;
+    }
+    return limits;
+}
+
+// A clock running faster than the real one (time_scale above 100) makes the full search's
+// limits as much shorter, at least a millisecond; the node cap bounds every full search (and
+// its first iteration, which no node limit cuts short, ends within CAPPED_SEARCH_MS).
+FullSearchLimits bounded_limits(FullSearchLimits limits) {
+    const int64_t scale = search_state.time_scale;
+    if (scale > 100) {
+        for (int64_t* ms : {&limits.soft_ms, &limits.hard_ms}) {
+            *ms = *ms > 0 ? std::max<int64_t>(1, *ms * 100 / scale) : 0;
+        }
+    }
+    const int64_t cap = search_state.node_cap;
+    if (cap > 0) {
+        limits.max_nodes = limits.max_nodes > 0 ? std::min(limits.max_nodes, cap) : cap;
+        limits.hard_ms =
+            limits.hard_ms > 0 ? std::min(limits.hard_ms, CAPPED_SEARCH_MS) : CAPPED_SEARCH_MS;
     }
     return limits;
 }
@@ -130,6 +150,7 @@ SearchResult SearchEngines::search(SearchKind kind, const SearchRequest& request
     if (limited) {
         limits = limited_root.narrow(limits);
     }
+    limits                 = bounded_limits(limits);
     FullSearchResult found = full_->search(request.position, request.earlier_keys, limits,
                                            settings.emotion, &search_state.stop_requested, report);
     if (limited) {
@@ -247,12 +268,14 @@ void SearchEngines::clear_tables() {
 void SearchEngines::reset() {
     in_use_      = SearchKind::DESIGNED;
     table_bytes_ = DESIGNED_START_BYTES;
-    release_hash_table(hash_table);
+    // Tables already at their start-up sizes are emptied in place, not allocated again.
     allocate_hash_table(hash_table, DEFAULT_HASH_ENTRIES);
     // An untouched full search is already in its start-up state: resets between the designed
     // search's bench positions cost nothing.
     if (full_touched_) {
-        full_mb_ = full_->resize_mb(FULL_MINIMUM_MB);
+        if (full_mb_ != FULL_MINIMUM_MB) {
+            full_mb_ = full_->resize_mb(FULL_MINIMUM_MB);
+        }
         full_->clear();
         full_touched_ = false;
     }

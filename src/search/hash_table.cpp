@@ -10,6 +10,12 @@
 HashTable hash_table;
 
 int allocate_hash_table(HashTable& table, uint32_t entry_count) {
+    if (table.entries != nullptr && table.entry_count == entry_count) {
+        // A block of that size already: emptied in place.
+        std::memset(static_cast<void*>(table.entries), 0xFF,
+                    static_cast<std::size_t>(entry_count) * sizeof(Move));
+        return 0;
+    }
     release_hash_table(table);
     if (entry_count == 0) {
         return 0;

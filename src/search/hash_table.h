@@ -22,8 +22,9 @@ struct HashTable {
 // The process's table of best moves.
 extern HashTable hash_table;
 
-// Allocates `entry_count` entries filled with 0xFF, releasing the old block first. Returns 0,
-// or -1 when the allocation failed (the table then has no entries).
+// Allocates `entry_count` entries filled with 0xFF, releasing the old block first (a block
+// of that size already there is only filled again). Returns 0, or -1 when the allocation
+// failed (the table then has no entries).
 int allocate_hash_table(HashTable& table, uint32_t entry_count);
 void release_hash_table(HashTable& table);
 

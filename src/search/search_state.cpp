@@ -26,4 +26,5 @@ void reset_search_state() {
     s.best_score         = 0;
     s.search_start_clock = 0;
     s.time_scale         = 100;
+    s.node_cap           = 0;
 }

@@ -52,6 +52,13 @@ struct SearchState {
     // The clock.
     uint32_t search_start_clock;  // clock reading at the last start
     int32_t time_scale;           // clock ticks to centiseconds: diff * time_scale / 1000
+                                  // (the full search's limits run as much faster)
+
+    // Most nodes of any search (each iteration of this one, the whole of the full search once
+    // its first iteration is done, which then also stops after 100 ms), 0 for no bound:
+    // harnesses that run many searches keep every one short with it, whatever the level and
+    // the position.
+    int64_t node_cap;
 };
 
 extern SearchState search_state;

@@ -3,13 +3,18 @@
 // stream test. A few
 // guards keep every input short and inside its working directory:
 //
-// - Time runs ten million times faster (`time_scale`): every timed search stops after its
-//   first iteration or soon after, hints included, and the clock arithmetic still runs.
+// - Time runs ten million times faster (`time_scale`, which the full search's limits follow
+//   too): every timed search stops after its first iteration or soon after, hints
+//   included, and the clock arithmetic still runs.
+// - Every search stops after FUZZ_NODE_CAP nodes once its first iteration is done (each
+//   iteration of the designed search), whatever its level and position: a depth-limited
+//   search of a position full of queens ends as quickly as any other.
 // - Before each word the settings that decide how long a search runs are brought back into
 //   a small range (depth at most 3, a node budget of at most 5000, times of a few minutes).
 //   The commands themselves still see every number the stream holds; only the next search
 //   runs short. This holds whatever set them: the level commands, "undo" restoring an old
 //   block, or "loadgame" reading a damaged file.
+// - "uci" keeps the table at 1 MB rather than UCI's 16 MB.
 // - "sethashtable" gets at most 2048 KB and "memory" at most 2 MB; a larger or negative
 //   size (nearly 4 GB) is read and dropped, since allocating it tests the machine, not the
 //   engine.
@@ -21,6 +26,7 @@
 #include "engine/process_state.h"
 #include "game/input_reader.h"
 #include "game/line_source.h"
+#include "game/tables.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -37,6 +43,7 @@ constexpr int32_t MAX_FUZZ_NODES   = 5000;
 constexpr int32_t MAX_FUZZ_TIME    = 30000;
 constexpr int32_t MAX_FUZZ_COUNT   = 1000;
 constexpr int32_t MAX_FUZZ_HASH_KB = 2048;
+constexpr int64_t FUZZ_NODE_CAP    = 100;
 constexpr const char* SMALL_BOOK   = "d2d4d7d5c2c4e7e6b1c3g8f6\n"
                                      "e2e4c7c5g1f3d7d6d2d4c5d4f3d4\n"
                                      "e2e4e7e5g1f3b8c6f1b5a7a6\n"
@@ -60,6 +67,7 @@ inline void keep_searches_short() {
     s.control_period        = clamp_value(s.control_period, -MAX_FUZZ_COUNT, MAX_FUZZ_COUNT);
     s.moves_per_control     = clamp_value(s.moves_per_control, -MAX_FUZZ_COUNT, MAX_FUZZ_COUNT);
     search_state.time_scale = FAST_TIME_SCALE;
+    search_state.node_cap   = FUZZ_NODE_CAP;
 }
 
 // "sethashtable" or "memory" with its size read here: a size within 0..`largest` is passed
@@ -107,6 +115,12 @@ inline bool run_guarded_line(std::string line) {
                                    in_kb ? MAX_FUZZ_HASH_KB : MAX_FUZZ_HASH_KB / 1024);
             continue;
         }
+        if (std::strcmp(word, "uci") == 0) {
+            // UCI's table of 16 MB would be allocated and filled for every such input: the
+            // full search gets its 1 MB table (emptied in place) as the one UCI keeps.
+            select_search(SearchKind::FULL);
+            search_engines.set_table_bytes(uint64_t{1} << 20);
+        }
         interpret_command(stream, word);
         stop = flags.quit_requested || std::strcmp(word, "quit") == 0;
     }
@@ -135,6 +149,7 @@ inline void start_fresh_engine() {
     reset_process_state();
     flags.startup_complete  = 1;
     search_state.time_scale = FAST_TIME_SCALE;
+    search_state.node_cap   = FUZZ_NODE_CAP;
 }
 
 // Runs `size` bytes (any bytes, zeros included) as one command stream.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <new>
 
 namespace full {
@@ -89,13 +90,17 @@ TranspositionTable::TranspositionTable(int megabytes) {
 
 int TranspositionTable::resize_mb(int megabytes) {
     megabytes = std::clamp(megabytes, 1, 32768);
-    decltype(entries_)().swap(entries_);  // the old block goes first: never two at once
-    for (;; megabytes /= 2) {
+    for (bool first = true;; megabytes /= 2, first = false) {
         const uint64_t n = static_cast<uint64_t>(megabytes) * 1024 * 1024 / sizeof(Slot);
         uint64_t slots   = 1;
         while (slots * 2 <= n) {
             slots *= 2;
         }
+        if (first && slots == entries_.size()) {
+            clear();  // the size it has: emptied in place
+            return megabytes;
+        }
+        decltype(entries_)().swap(entries_);  // the old block goes first: never two at once
         try {
             entries_.assign(slots, Slot{});
             mask_ = slots - 1;
@@ -112,7 +117,7 @@ int TranspositionTable::resize_mb(int megabytes) {
 }
 
 void TranspositionTable::clear() {
-    std::fill(entries_.begin(), entries_.end(), Slot{});
+    std::memset(static_cast<void*>(entries_.data()), 0, entries_.size() * sizeof(Slot));
 }
 
 int TranspositionTable::used_permille() const {
