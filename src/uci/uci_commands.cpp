@@ -105,7 +105,9 @@ bool read_position(const std::vector<Token>& args, UciPosition& position) {
             fields.push_back(args[i++].text);
         }
         if (fields.size() < 4 || fields.size() > 6) {
-            return false;
+            position.malformed =
+                "a FEN has four to six fields, not " + std::to_string(fields.size());
+            return true;
         }
         constexpr std::array<std::string_view, 2> DEFAULT_COUNTERS{"0", "1"};
         while (fields.size() < 6) {

@@ -19,6 +19,7 @@ constexpr int64_t MAX_UCI_PERFT_DEPTH = 12;
 struct UciPosition {
     std::string fen;                 // empty for the start position; else 6 fields
     std::vector<std::string> moves;  // as sent; the session checks and plays them
+    std::string malformed;           // why the line sets up no position; empty when it does
 };
 
 // The fields of "go" that were given; values clamped to sane ranges (times and increments
@@ -67,8 +68,9 @@ struct UciCommand {
 
 // Reads one line. Unknown words before the command word are skipped, as UCI asks ("joho
 // debug on" is "debug on"); unknown words inside go are skipped. NOT_UNDERSTOOD for a line
-// without a command word, "position" without startpos or a FEN of 4 to 6 fields, and
-// "setoption" without a name.
+// without a command word, "position" without startpos or fen, and "setoption" without a
+// name. "position fen" with a FEN of other than 4 to 6 fields is a POSITION whose `malformed`
+// says why: the GUI meant to set up a position, and must not get a move for the one before.
 UciCommand parse_uci_command(std::string_view line);
 
 // Whether two option names are the same, letter case aside (GUIs differ in it).

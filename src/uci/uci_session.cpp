@@ -145,6 +145,10 @@ void set_uci_position(const UciPosition& position) {
     const DeferredRecord record;
     uci_settings.last_position.reset();
     uci_settings.position_refused = true;  // until the whole position stands
+    if (!position.malformed.empty()) {
+        write_uci_line("info string position refused: " + position.malformed);
+        return;
+    }
     if (played == 0) {
         const KeptSettings kept{game.settings.emotion};
         if (!set_start(position)) {

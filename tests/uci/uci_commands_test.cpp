@@ -45,9 +45,6 @@ TEST(ParseUciCommand, MalformedLinesAreNotUnderstood) {
         "hello world",
         "position",
         "position moves e2e4",
-        "position fen",
-        "position fen 8/8/8 w -",
-        "position fen 8/8/8/8/8/8/8/K6k w - - 0 1 extra moves a1a2",
         "position startfen",
         "setoption",
         "setoption value 5",
@@ -61,6 +58,28 @@ TEST(ParseUciCommand, MalformedLinesAreNotUnderstood) {
         EXPECT_TRUE(command.position.fen.empty());
         EXPECT_TRUE(command.position.moves.empty());
     }
+}
+
+// A FEN of the wrong shape still makes a position line: the session refuses it (and
+// the next go gets no move) instead of keeping the position before.
+TEST(ParseUciCommand, MalformedPositionLinesSayWhy) {
+    const char* lines[] = {
+        "position fen",
+        "position fen moves e2e4",
+        "position fen 8/8/8/8/8/8/8/K6k",
+        "position fen 8/8/8/8/8/8/8/K6k w",
+        "position fen 8/8/8 w -",
+        "position fen 8/8/8/8/8/8/8/K6k w - - 0 1 extra moves a1a2",
+    };
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        const UciCommand command = parse_uci_command(line);
+        EXPECT_EQ(command.kind, UciCommandKind::POSITION);
+        EXPECT_FALSE(command.position.malformed.empty());
+        EXPECT_TRUE(command.position.fen.empty());
+        EXPECT_TRUE(command.position.moves.empty());
+    }
+    EXPECT_TRUE(parse_uci_command("position startpos garbage").position.malformed.empty());
 }
 
 TEST(ParseUciCommand, UnknownWordsBeforeTheCommandAreSkipped) {

@@ -84,6 +84,27 @@ TEST_F(UciPositionTest, MalformedAndRefusedPositionsGetNoMove) {
         << "a good position afterwards is searched again";
 }
 
+// "position fen" lines of the wrong shape (no FEN, a FEN of too few or too many fields)
+// refuse the position as a malformed FEN does.
+TEST_F(UciPositionTest, PositionLinesOfTheWrongShapeGetNoMove) {
+    const char* const lines[] = {
+        "position fen",
+        "position fen moves e2e4",
+        "position fen 4k3/8/8/8/8/8/8/R3K3",
+        "position fen 4k3/8/8/8/8/8/8/R3K3 w",
+        "position fen 4k3/8/8/8/8/8/8/R3K3 w -",
+        "position fen 4k3/8/8/8/8/8/8/R3K3 w - - 0 1 1",
+        "position fen 4k3/8/8/8/8/8/8/R3K3 w - - 0 1 1 moves a1a2",
+    };
+    for (const char* line : lines) {
+        SCOPED_TRACE(line);
+        run("position startpos moves e2e4");
+        const std::string out = run(std::string(line) + "\ngo depth 2");
+        EXPECT_NE(out.find("info string position refused: "), std::string::npos) << out;
+        EXPECT_EQ(bestmove_of(out), "0000") << "never the move of the position before";
+    }
+}
+
 TEST_F(UciPositionTest, WellFormedFenIsAcceptedAndItsClockKept) {
     const char* const fens[] = {
         "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 1",
