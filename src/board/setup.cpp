@@ -8,7 +8,7 @@
 #include <cassert>
 #include <sstream>
 
-void parse_fen_placement(Position& pos, const char* field) {
+bool parse_fen_placement(Position& pos, const char* field) {
     pos.white_material = 0;
     pos.black_material = 0;
     pos.white_pawns    = 0;
@@ -58,11 +58,13 @@ void parse_fen_placement(Position& pos, const char* field) {
             malformed = true;
         }
     }
-    if (malformed || rank != 0 || file != 8) {
+    const bool well_formed = !malformed && rank == 0 && file == 8;
+    if (!well_formed) {
         // Squares the field did not name keep their pieces: count what stands on the board.
         recount_from_board(pos);
     }
     assert(position_is_consistent(pos));
+    return well_formed;
 }
 
 void parse_fen_castling(Position& pos, const char* field) {
@@ -174,6 +176,8 @@ const char* setup_status_text(SetupStatus status) {
         return "a pawn stands on the first or last rank";
     case SetupStatus::CASTLING_FIELD:
         return "castling rights the board does not bear out";
+    case SetupStatus::PLACEMENT:
+        return "the placement needs eight ranks of eight squares";
     default:
         return "";
     }
@@ -206,11 +210,14 @@ SetupStatus setup_from_fen(const std::string& fen, Position& pos, bool chess960)
     std::string placement, side, castling, en_passant;
     in >> placement >> side >> castling >> en_passant;
     set_initial_position(pos);
-    parse_fen_placement(pos, placement.c_str());
-    pos.side_to_move = side == "b" ? BLACK : WHITE;
+    const bool placed = parse_fen_placement(pos, placement.c_str());
+    pos.side_to_move  = side == "b" ? BLACK : WHITE;
     parse_fen_castling(pos, castling.c_str());
     pos.en_passant_file = en_passant.empty() ? -1 : parse_fen_en_passant(en_passant.c_str());
     SetupStatus status  = tidy_and_check_setup(pos);
+    if (!placed) {
+        status = SetupStatus::PLACEMENT;
+    }
     if (chess960) {
         CastlingSetup setup;
         if (!read_castling_field(pos.board, castling.empty() ? "-" : castling, setup)) {

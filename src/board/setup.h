@@ -15,6 +15,7 @@ enum class SetupStatus {
     OPPONENT_IN_CHECK,  // the side not to move is in check
     PAWN_ON_EDGE_RANK,  // a pawn on the first or last rank
     CASTLING_FIELD,     // a Chess960 castling field the board does not bear out
+    PLACEMENT,          // a placement field that does not name the 64 squares
 };
 
 // A few words for a refusal ("" for OK).
@@ -22,8 +23,10 @@ const char* setup_status_text(SetupStatus status);
 
 // Writes the pieces of a placement field onto `pos` (squares named by the field are
 // overwritten), with material sums, pawn counts and king squares. Never writes outside the
-// 64 squares whatever the text.
-void parse_fen_placement(Position& pos, const char* field);
+// 64 squares whatever the text. Returns whether the field was well formed: eight ranks of
+// eight squares, nothing past them and no character above '0' but the piece letters and the
+// digits 1 to 8 (characters at or below '0' are skipped).
+bool parse_fen_placement(Position& pos, const char* field);
 
 // Sets the four castling rights from a castling field.
 void parse_fen_castling(Position& pos, const char* field);
@@ -41,9 +44,11 @@ SetupStatus tidy_and_check_setup(Position& pos);
 
 // Sets `pos` from FEN text: placement, side ("b" for Black, else White), castling and en
 // passant, read from the blank-separated fields in that order; missing fields take their
-// defaults (the initial position's squares, White, no castling, no en passant); the clocks
-// are not used. Then tidy_and_check_setup, and the history started. `pos` is filled whatever
-// the status, so that callers who want an unusual position can still have it. With `chess960`
+// defaults (White, no castling, no en passant); the clocks are not used. Then
+// tidy_and_check_setup, and the history started. A placement that does not name every square
+// (short or missing ranks, runs past a rank) is PLACEMENT, so that no square of an earlier
+// board survives into a set-up. `pos` is filled whatever the status, so that callers who
+// want an unusual position can still have it. With `chess960`
 // the castling field is read as X-FEN or Shredder-FEN (board/castling.h) and refused, not
 // tidied, when the board does not bear it out.
 SetupStatus setup_from_fen(const std::string& fen, Position& pos, bool chess960 = false);

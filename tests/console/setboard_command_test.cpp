@@ -142,6 +142,14 @@ TEST_F(SetboardCommandTest, ImpossiblePositionsAreRefusedAndTheGameKept) {
         {"4k3/8/8/8/8/8/8/4R1K1 w - - 0 1", "the side not to move is in check"},
         {"4k3/8/8/8/8/8/8/P3K3 w - - 0 1", "a pawn stands on the first or last rank"},
         {"3pk3/8/8/8/8/8/8/4K3 b - - 0 1", "a pawn stands on the first or last rank"},
+        // Placements that do not name every square: nothing of another board may fill them.
+        {"4k3/8/8/8/8/8/8/4K w - - 0 1", "the placement needs eight ranks of eight squares"},
+        {"4k3 w - - 0 1", "the placement needs eight ranks of eight squares"},
+        {"4k3/8/8/8/8/8/8 w - - 0 1", "the placement needs eight ranks of eight squares"},
+        {"4k3/8/8/8/8/8/8/4K3/8 w - - 0 1", "the placement needs eight ranks of eight squares"},
+        {"4k3/8/8/8/8/8/8/4K4 w - - 0 1", "the placement needs eight ranks of eight squares"},
+        {"4k3/8/8/8/8/8/8/4K2x w - - 0 1", "the placement needs eight ranks of eight squares"},
+        {"4k3/8/8/8/8/8/8/4K39 w - - 0 1", "the placement needs eight ranks of eight squares"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fen);
