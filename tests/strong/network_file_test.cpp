@@ -88,6 +88,10 @@ TEST_F(NetworkFile, MissingOrDamagedFilesAreRefusedAndTheNetworkInUseStays) {
     marked[7]                   = '1';
     reshaped[fmt::SHAPE_AT + 5] = 2;  // hidden 256 -> 512 (the checksum made to match)
     seal(reshaped);
+    Bytes heavy           = good;  // an output weight of 2000 (the checksum made to match)
+    heavy[fmt::W2_AT]     = 2000 & 0xFF;
+    heavy[fmt::W2_AT + 1] = 2000 >> 8;
+    seal(heavy);
     short_file.pop_back();
     long_file.push_back(0);
     const struct {
@@ -97,7 +101,8 @@ TEST_F(NetworkFile, MissingOrDamagedFilesAreRefusedAndTheNetworkInUseStays) {
     } cases[] = {
         {"flipped.nnue", flipped, "checksum"}, {"marked.nnue", marked, "mark"},
         {"reshaped.nnue", reshaped, "shape"},  {"short.nnue", short_file, "size"},
-        {"long.nnue", long_file, "size"},      {"empty.nnue", Bytes{}, "size"},
+        {"long.nnue", long_file, "size"},      {"heavy.nnue", heavy, "out of range"},
+        {"empty.nnue", Bytes{}, "size"},
     };
     for (const auto& c : cases) {
         write(c.name, c.bytes);

@@ -28,6 +28,10 @@ constexpr int SCORE_SCALE  = 400;  // centipawns per unit of output
 // far below the search's mate scores, whatever a hostile position makes of the sums.
 constexpr int64_t SCORE_LIMIT = 10000;
 
+// The output weights' largest magnitude: with it a block of 32 neurons' sum stays within 32
+// bits (32 * 255^2 * 1024 < 2^31). The trainer's weights stay within 507.
+constexpr int32_t OUTPUT_WEIGHT_LIMIT = 1024;
+
 constexpr char MARK[8] = {'Q', 'D', 'N', 'N', 'U', 'E', '0', '2'};
 
 constexpr std::size_t SHAPE_AT       = sizeof MARK;
@@ -53,7 +57,7 @@ inline uint64_t checksum(const unsigned char* data, std::size_t size) {
     return hash;
 }
 
-enum class Fault { NONE, WRONG_SIZE, WRONG_MARK, WRONG_SHAPE, WRONG_CHECKSUM };
+enum class Fault { NONE, WRONG_SIZE, WRONG_MARK, WRONG_SHAPE, WRONG_CHECKSUM, WRONG_RANGE };
 
 inline const char* describe(Fault fault) {
     switch (fault) {
@@ -67,6 +71,8 @@ inline const char* describe(Fault fault) {
         return "a network of another shape";
     case Fault::WRONG_CHECKSUM:
         return "a damaged network file (its checksum does not match)";
+    case Fault::WRONG_RANGE:
+        return "a network whose output weights are out of range";
     }
     return "";
 }
@@ -92,6 +98,12 @@ inline Fault check(const unsigned char* data, std::size_t size) {
     }
     if (read_le<uint64_t>(data + CHECKSUM_AT) != checksum(data, CHECKSUM_AT)) {
         return Fault::WRONG_CHECKSUM;
+    }
+    for (std::size_t at = W2_AT; at < B2_AT; at += sizeof(int16_t)) {
+        const int32_t w = read_le<int16_t>(data + at);
+        if (w > OUTPUT_WEIGHT_LIMIT || w < -OUTPUT_WEIGHT_LIMIT) {
+            return Fault::WRONG_RANGE;
+        }
     }
     return Fault::NONE;
 }
