@@ -12,7 +12,7 @@
 // and past ply 80 a score within 10 centipawns for 12 plies in a row is a draw.
 #include "nnue/packed_position.h"
 #include "strong/board/board_link.h"
-#include "strong/search/full_search.h"
+#include "strong/engine.h"
 #include "strong/search/move_order.h"
 
 #include <algorithm>
@@ -79,7 +79,7 @@ bool random_opening(std::mt19937_64& random, int plies, Game& game) {
     full::position_from_fen_text(
         game.pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", nullptr);
     game.pos.history_count = 0;
-    game.key               = FullSearch::key_of(game.pos);
+    game.key               = full::Engine::key_of(game.pos);
     for (int n = 0; n < plies; ++n) {
         MoveList list{};
         full::legal_moves(game.pos, list, full::in_check(game.pos));
@@ -107,7 +107,7 @@ nnue_data::PackedPosition record_of(const Game& game, int white_score) {
 
 // Plays one game from `game`; returns White's result (0, 1, 2), or -1 when the opening was
 // out of balance and the game is not used. The quiet positions go to `out`.
-int play_game(FullSearch& search, Game& game, int64_t nodes, Settings& settings,
+int play_game(full::Engine& search, Game& game, int64_t nodes, Settings& settings,
               std::vector<nnue_data::PackedPosition>& out) {
     int white_ahead = 0, black_ahead = 0, level = 0;
     for (; game.ply < 400;) {
@@ -155,7 +155,7 @@ void worker(Settings& settings, int index) {
         return;
     }
     std::mt19937_64 random(settings.seed * 1000003ULL + static_cast<uint64_t>(index));
-    FullSearch search(16);
+    full::Engine search(16);
     std::vector<nnue_data::PackedPosition> records;
     while (settings.positions == 0 || settings.written.load() < settings.positions) {
         Game game;

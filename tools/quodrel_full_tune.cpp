@@ -9,8 +9,8 @@
 //   quodrel-full-tune match WEIGHTS PAIRS NODES SEED  plays pairs of games from random
 //       openings between the printed weights in file WEIGHTS and the engine's own
 #include "strong/board/board_link.h"
+#include "strong/engine.h"
 #include "strong/eval/evaluation.h"
-#include "strong/search/full_search.h"
 #include "strong/search/move_order.h"
 
 #include <algorithm>
@@ -122,7 +122,7 @@ struct Game {
 };
 
 // Plays one game; returns White's result and appends the quiet positions met to `fens`.
-double play_game(FullSearch& white_search, FullSearch& black_search, Game& game, int64_t nodes,
+double play_game(full::Engine& white_search, full::Engine& black_search, Game& game, int64_t nodes,
                  std::vector<std::string>& fens) {
     int white_ahead = 0, black_ahead = 0;
     for (int ply = 0; ply < 300; ++ply) {
@@ -132,7 +132,7 @@ double play_game(FullSearch& white_search, FullSearch& black_search, Game& game,
         FullSearchLimits limits;
         limits.max_nodes         = nodes;
         const bool white         = game.pos.side_to_move == WHITE;
-        FullSearch& search       = white ? white_search : black_search;
+        full::Engine& search     = white ? white_search : black_search;
         const FullSearchResult r = search.search(game.pos, game.keys, limits, 1, nullptr, {});
         if (!r.has_move) {
             return full::in_check(game.pos) ? (white ? 0.0 : 1.0) : 0.5;
@@ -157,7 +157,7 @@ Game opening(const std::vector<std::string>& lines, std::mt19937& random) {
     full::position_from_fen_text(
         game.pos, "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", nullptr);
     game.pos.history_count = 0;
-    game.key               = FullSearch::key_of(game.pos);
+    game.key               = full::Engine::key_of(game.pos);
     game.open(lines[random() % lines.size()], 6 + static_cast<int>(random() % 8));
     return game;
 }
@@ -170,7 +170,7 @@ int selfplay(int games, int64_t nodes, unsigned seed, const std::string& out_pat
     }
     std::mt19937 random(seed);
     std::ofstream out(out_path, std::ios::app);
-    FullSearch search(8);
+    full::Engine search(8);
     double points = 0;
     for (int g = 0; g < games; ++g) {
         Game game = opening(lines, random);
@@ -309,7 +309,7 @@ int match(const std::string& path, int pairs, int64_t nodes, unsigned seed) {
     }
     const std::vector<std::string> lines = book_lines();
     std::mt19937 random(seed);
-    FullSearch own(8), other(8);
+    full::Engine own(8), other(8);
     own.set_weights(full::default_weights());  // both sides by weights, not by the network
     other.set_weights(trial);
     double points = 0;

@@ -2,7 +2,7 @@
 #include "bench/full_bench.h"
 
 #include "strong/board/board_link.h"
-#include "strong/search/full_search.h"
+#include "strong/engine.h"
 
 #include <chrono>
 #include <cinttypes>
@@ -31,10 +31,10 @@ constexpr const char* POSITIONS[] = {
 }  // namespace
 
 int64_t run_full_search_bench(int depth, bool per_position, std::FILE* out, int threads) {
-    if (depth < 1 || depth > FullSearch::MAX_DEPTH) {
+    if (depth < 1 || depth > full::Engine::MAX_DEPTH) {
         return -1;
     }
-    FullSearch search(BENCH_TABLE_MB);
+    full::Engine search(BENCH_TABLE_MB);
     search.set_threads(threads);
     int64_t total    = 0;
     const auto start = std::chrono::steady_clock::now();

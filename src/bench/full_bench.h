@@ -8,7 +8,7 @@
 
 constexpr int DEFAULT_FULL_BENCH_DEPTH = 10;
 
-// Runs the bench at `depth` (1..FullSearch::MAX_DEPTH). With `per_position` one line a position
+// Runs the bench at `depth` (1..full::Engine::MAX_DEPTH). With `per_position` one line a position
 // (FEN, best move, score, nodes); always "Full search signature: N at depth D, S per second".
 // Returns the node total, or -1 for a depth out of range. With more than one thread the
 // total is all threads' nodes and varies from run to run: a measure of time to depth only.

@@ -9,7 +9,7 @@
 #include "search/limited_root.h"
 #include "search/search_state.h"
 #include "search/think.h"
-#include "strong/search/full_search.h"
+#include "strong/engine.h"
 
 #include <algorithm>
 #include <chrono>
@@ -117,7 +117,7 @@ SearchResult result_of(const FullSearchResult& found, const ThinkTime& time, int
 }  // namespace
 
 SearchEngines::SearchEngines()
-    : full_(std::make_unique<FullSearch>(FULL_MINIMUM_MB)), table_bytes_(DESIGNED_START_BYTES),
+    : full_(std::make_unique<full::Engine>(FULL_MINIMUM_MB)), table_bytes_(DESIGNED_START_BYTES),
       full_mb_(FULL_MINIMUM_MB) {}
 
 SearchEngines::~SearchEngines() = default;
@@ -185,7 +185,7 @@ int SearchEngines::hashfull_permille(SearchKind kind) const {
     return static_cast<int>(int64_t{used} * 1000 / sample);
 }
 
-FullSearch& SearchEngines::full() {
+full::Engine& SearchEngines::full() {
     full_touched_ = true;  // whoever takes it may search or change it
     return *full_;
 }
@@ -284,7 +284,7 @@ void SearchEngines::reset() {
 }
 
 uint64_t search_key_of(const Position& pos) {
-    return FullSearch::key_of(pos);
+    return full::Engine::key_of(pos);
 }
 
 int32_t engine_score_of(int score_cp, int mate_moves) {

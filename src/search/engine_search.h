@@ -1,5 +1,5 @@
 // The search facade: the one entry point to both searches, the designed one (search/think.h)
-// and the full-strength one (strong/search/full_search.h). It owns the full search and its
+// and the full-strength one (strong/engine.h). It owns the strong engine and its
 // table, takes the position, the game's earlier keys, the settings and the limits of one
 // think, and returns one result; every iteration reaches the listener as one record with the
 // score in the engine's units and in centipawns or moves to mate.
@@ -15,7 +15,9 @@
 #include <memory>
 #include <vector>
 
-class FullSearch;
+namespace full {
+class Engine;
+}  // namespace full
 
 enum class SearchKind { DESIGNED, FULL };
 
@@ -62,7 +64,7 @@ class SearchEngines {
     int hashfull_permille(SearchKind kind) const;
 
     // The full search (its table, its weights for the tuning tools).
-    FullSearch& full();
+    full::Engine& full();
 
     // The table budget: the search in use gets all of it, the other its minimum (the designed
     // search the start-up table, the full search one megabyte) until it is selected.
@@ -95,7 +97,7 @@ class SearchEngines {
     bool size_designed(uint64_t bytes, bool keep_same_size);
     bool size_full(uint64_t bytes);
 
-    std::unique_ptr<FullSearch> full_;
+    std::unique_ptr<full::Engine> full_;
     SearchKind in_use_    = SearchKind::DESIGNED;
     uint64_t table_bytes_ = 0;
     int full_mb_          = 0;      // the full search's table, as it was last sized

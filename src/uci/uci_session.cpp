@@ -13,7 +13,6 @@
 #include "game/search_input.h"
 #include "game/setup.h"
 #include "game/tables.h"
-#include "strong/search/full_search.h"
 #include "uci/uci_debug.h"
 #include "uci/uci_fen.h"
 #include "uci/uci_moves.h"
@@ -81,17 +80,8 @@ std::size_t continued_moves(const UciPosition& position) {
     return uci_settings.last_position->moves.size();
 }
 
-// What the first search would otherwise pay for: the search's own tables built once (a
-// throw-away search on a table of its own), the book brought up to the game.
+// What the first search would otherwise pay for: the book brought up to the game.
 void prepare_search() {
-    static bool warmed = false;
-    if (!warmed) {
-        warmed = true;
-        FullSearch scratch(1);
-        FullSearchLimits limits;
-        limits.max_depth = 2;
-        scratch.search(game.position, {}, limits, game.settings.emotion, nullptr, {});
-    }
     if (game.settings.use_book && !book_state.out_of_book) {
         resync_book_ranges(game.move_text);
     }

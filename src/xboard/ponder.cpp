@@ -84,10 +84,6 @@ int easy_command(std::FILE*) {
     return 1;
 }
 
-bool pondering_enabled() {
-    return pondering_on;
-}
-
 void reset_pondering() {
     pondering_on = false;
 }

@@ -11,8 +11,6 @@
 int hard_command(std::FILE* stream);
 int easy_command(std::FILE* stream);
 
-// Whether pondering is on.
-bool pondering_enabled();
 // Off, as at start-up.
 void reset_pondering();
 

@@ -2,7 +2,7 @@
 // there is no move or the search is cut short, and draws by repetition (in the line and
 // against the game's earlier positions) and by the fifty-move rule.
 #include "strong/board/board_link.h"
-#include "strong/search/full_search.h"
+#include "strong/engine.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -19,9 +19,9 @@ Position from_fen(const std::string& fen) {
 }
 
 FullSearchResult run(const Position& pos, const FullSearchLimits& limits,
-                     const std::vector<uint64_t>& keys = {}, FullSearch* reuse = nullptr) {
-    FullSearch own(4);
-    FullSearch& search = reuse != nullptr ? *reuse : own;
+                     const std::vector<uint64_t>& keys = {}, full::Engine* reuse = nullptr) {
+    full::Engine own(4);
+    full::Engine& search = reuse != nullptr ? *reuse : own;
     return search.search(pos, keys, limits, 1, nullptr, {});
 }
 
@@ -78,7 +78,7 @@ TEST(FullSearch, MateDistanceSurvivesTheTable) {
     // A second search finds the first one's entries in the table; the mate stored deep in
     // the tree must still be reported as a mate in three from the root.
     const Position pos = from_fen("r5rk/5p1p/5R2/4B3/8/8/7P/7K w - - 0 1");
-    FullSearch search(4);
+    full::Engine search(4);
     FullSearchLimits limits;
     limits.max_depth = 8;
     for (int round = 0; round < 3; ++round) {
@@ -113,7 +113,7 @@ TEST(FullSearch, CutShortStillGivesALegalMove) {
     const Position pos =
         from_fen("r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1");
     std::atomic<bool> stopped{true};
-    FullSearch search(4);
+    full::Engine search(4);
     const FullSearchResult flagged = search.search(pos, {}, FullSearchLimits{}, 1, &stopped, {});
     ASSERT_TRUE(flagged.has_move);
     EXPECT_TRUE(is_legal(pos, flagged.best));
@@ -134,7 +134,7 @@ TEST(FullSearch, SeveralLinesCutShortPlayTheBestLineNotTheLastOneSearched) {
     // searches the lines best first, so a node limit often falls early in an iteration's first
     // line, where the move kept so far must be the best line's, not the last line's.
     const Position pos = from_fen("rnb1kbnr/pppp1ppp/8/4p3/3q4/2P5/PP1PPPPP/RNBQKBNR w KQkq - 0 3");
-    FullSearch search(4);
+    full::Engine search(4);
     for (const int lines : {2, 4}) {
         for (int64_t nodes = 1000; nodes <= 61000; nodes += 2000) {
             search.clear();
@@ -173,7 +173,7 @@ TEST(FullSearch, RepeatingAnEarlierGamePositionIsADraw) {
             Position child;
             // Entries alternate between the other side's positions and filler.
             keys.insert(keys.begin(),
-                        full::play_move(pos, FullSearch::key_of(pos), moves.moves[i], child));
+                        full::play_move(pos, full::Engine::key_of(pos), moves.moves[i], child));
             keys.insert(keys.begin(), 0x9E3779B97F4A7C15ULL * (i + 1));
         }
         FullSearchLimits limits;
@@ -262,7 +262,7 @@ TEST(FullSearch, SameSearchSameNodes) {
 TEST(FullSearch, TableUseIsReportedForTheLatestSearchOnly) {
     const Position pos =
         from_fen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 1 8");
-    FullSearch search(1);
+    full::Engine search(1);
     EXPECT_EQ(search.hashfull_permille(), 0);
     FullSearchLimits deep;
     deep.max_depth = 9;

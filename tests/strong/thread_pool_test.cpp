@@ -1,8 +1,10 @@
 // The full search with helper threads: the shared table's slots never hand out a torn entry,
 // and a search on two threads still answers with a legal move, finds what one thread finds,
-// keeps to the root moves it is given and ends when its stop flag is set.
+// keeps to the root moves it is given and ends when its stop flag is set; the pool's sleeping
+// workers run every job, and clearing on every thread leaves the engine as new.
 #include "strong/board/board_link.h"
-#include "strong/search/full_search.h"
+#include "strong/engine.h"
+#include "strong/threads/thread_pool.h"
 #include "strong/tt/transposition.h"
 
 #include <atomic>
@@ -94,7 +96,7 @@ TEST(ThreadedSearch, TwoThreadsAnswerWithALegalMoveAndFindTheMate) {
         {"5rk1/1p1q2bp/p2pN1p1/2pP2Bn/2P3P1/1P6/P4QKP/5R2 w - - 0 1", 2},
         {"8/8/1p6/p1p1k3/P1P5/1P2K3/8/8 w - - 0 1", 0},
     };
-    FullSearch search(4);
+    full::Engine search(4);
     search.set_threads(2);
     for (const Case& c : cases) {
         const Position pos = from_fen(c.fen);
@@ -115,7 +117,7 @@ TEST(ThreadedSearch, TheStopFlagEndsEveryThread) {
     const Position pos =
         from_fen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 1 8");
     for (const int threads : {2, 3}) {
-        FullSearch search(4);
+        full::Engine search(4);
         search.set_threads(threads);
         std::atomic<bool> stop{false};
         std::atomic<int> iterations{0};
@@ -131,7 +133,7 @@ TEST(ThreadedSearch, TheStopFlagEndsEveryThread) {
         runner.join();  // returns only once the helpers are joined too
         ASSERT_TRUE(r.has_move);
         EXPECT_TRUE(is_legal(pos, r.best));
-        EXPECT_LT(r.last.depth, FullSearch::MAX_DEPTH);
+        EXPECT_LT(r.last.depth, full::Engine::MAX_DEPTH);
     }
 }
 
@@ -147,7 +149,7 @@ TEST(ThreadedSearch, ATimedSearchPlaysTheMoveItReportsAndKeepsToTheRootMovesAske
         int lines;
     };
     const Case cases[] = {{{}, 1}, {{slow}, 1}, {{}, 3}};
-    FullSearch search(4);
+    full::Engine search(4);
     search.set_threads(2);
     for (const Case& c : cases) {
         FullSearchLimits limits;
@@ -171,9 +173,64 @@ TEST(ThreadedSearch, ATimedSearchPlaysTheMoveItReportsAndKeepsToTheRootMovesAske
     }
 }
 
+TEST(ThreadPool, WorkersRunEveryJobGivenAndKeepTheirNumbersWhenResized) {
+    full::ThreadPool pool;
+    for (const int size : {3, 1, 5, 0, 2}) {
+        ASSERT_EQ(pool.resize(size), size);
+        std::vector<std::atomic<int>> runs(static_cast<std::size_t>(size));
+        for (int job = 0; job < 50; ++job) {
+            pool.start([&runs](int worker) { runs[static_cast<std::size_t>(worker)]++; });
+            pool.wait();
+        }
+        for (const auto& count : runs) {
+            EXPECT_EQ(count.load(), 50) << size;
+        }
+        // Work split over the workers and the calling thread: every part once.
+        std::vector<int> parts_done(static_cast<std::size_t>(size + 1), 0);
+        std::atomic<int> parts_seen{0};
+        pool.run_everywhere([&](int part, int parts) {
+            parts_done[static_cast<std::size_t>(part)]++;
+            parts_seen.store(parts);
+        });
+        EXPECT_EQ(parts_seen.load(), size + 1);
+        for (const int done : parts_done) {
+            EXPECT_EQ(done, 1) << size;
+        }
+    }
+}
+
+TEST(ThreadedSearch, ClearingOnEveryThreadLeavesTheEngineAsNew) {
+    // After a search on four threads, an emptied table and histories make the next search on
+    // one thread the same as a new engine's, node for node.
+    const Position pos =
+        from_fen("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 1 8");
+    FullSearchLimits limits;
+    limits.max_depth = 8;
+    full::Engine fresh(4);
+    const int64_t expected = fresh.search(pos, {}, limits, 1, nullptr, {}).last.nodes;
+    full::Engine used(4);
+    ASSERT_EQ(used.set_threads(4), 4);
+    used.search(pos, {}, limits, 1, nullptr, {});
+    EXPECT_GT(used.hashfull_permille(), 0);
+    used.clear();
+    EXPECT_EQ(used.hashfull_permille(), 0);
+    used.set_threads(1);
+    EXPECT_EQ(used.search(pos, {}, limits, 1, nullptr, {}).last.nodes, expected);
+    // A new table size on three threads: empty too.
+    used.set_threads(3);
+    used.search(pos, {}, limits, 1, nullptr, {});
+    EXPECT_EQ(used.resize_mb(8), 8);
+    EXPECT_EQ(used.hashfull_permille(), 0);
+    used.clear();
+    used.set_threads(1);
+    full::Engine fresh_8mb(8);
+    EXPECT_EQ(used.search(pos, {}, limits, 1, nullptr, {}).last.nodes,
+              fresh_8mb.search(pos, {}, limits, 1, nullptr, {}).last.nodes);
+}
+
 TEST(ThreadedSearch, ThreadCountsAreKeptInRange) {
-    FullSearch search(1);
-    const int asked[][2] = {{0, 1}, {-5, 1}, {1, 1}, {4, 4}, {100000, FullSearch::MAX_THREADS}};
+    full::Engine search(1);
+    const int asked[][2] = {{0, 1}, {-5, 1}, {1, 1}, {4, 4}, {100000, full::Engine::MAX_THREADS}};
     for (const auto& [given, kept] : asked) {
         search.set_threads(given);
         EXPECT_EQ(search.threads(), kept) << given;

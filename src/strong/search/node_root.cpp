@@ -7,6 +7,25 @@
 
 namespace full {
 
+void NodeSearch::begin(const EvalStyle& style, const FullSearchLimits& limits,
+                       const std::atomic<bool>* stop, SteadyClock::time_point start) {
+    style_  = style;
+    limits_ = limits;
+    stop_   = stop;
+    start_  = start;
+    std::fill(eval_cache_.begin(), eval_cache_.end(), 0);  // the style may have changed
+    for (Frame& f : frames_) {
+        f.killers[0] = f.killers[1] = NO_FAST_MOVE;
+        f.has_excluded              = false;
+    }
+    nodes_.store(0, std::memory_order_relaxed);
+    seldepth_      = 0;
+    stopped_       = false;
+    root_has_best_ = false;
+    root_best_     = NO_FAST_MOVE;
+    root_moves_.clear();
+}
+
 void NodeSearch::set_root(const Board& root, const std::vector<uint64_t>& game_keys) {
     Frame& f     = frames_[0];
     f.board      = root;

@@ -1,6 +1,6 @@
 // One search's working state: the stack of positions along the current line, the keys of
 // the game and the line for draw detection, the principal variation, the node count and
-// the limits. The driver (full_search.cpp) runs its iterations.
+// the limits. The iterations are run by deepening.cpp.
 #pragma once
 
 #include "board/move.h"
@@ -39,6 +39,11 @@ class NodeSearch {
   public:
     NodeSearch(TranspositionTable& table, History& history, const EvalWeights& weights,
                const EvalStyle& style, const FullSearchLimits& limits,
+               const std::atomic<bool>* stop, SteadyClock::time_point start);
+
+    // Readies a search kept from an earlier one for a new search, as if it were made anew with
+    // these (the move-ordering history stays; the evaluation weights are those it was made with).
+    void begin(const EvalStyle& style, const FullSearchLimits& limits,
                const std::atomic<bool>* stop, SteadyClock::time_point start);
 
     // The root and the keys of the game's positions before it, oldest first.
@@ -110,12 +115,12 @@ class NodeSearch {
     std::vector<uint64_t> keys_;  // the game's keys, then one per ply of the line
     int game_keys_ = 0;           // index of the root's key in keys_
     FastMove pv_[MAX_PLY + 1][MAX_PLY + 1];
-    int pv_length_[MAX_PLY + 1] = {};
-    std::atomic<int64_t> nodes_ = 0;
-    int seldepth_               = 0;
-    bool stopped_               = false;
-    bool root_has_best_         = false;
-    FastMove root_best_         = NO_FAST_MOVE;
+    int pv_length_[MAX_PLY + 1]             = {};
+    alignas(64) std::atomic<int64_t> nodes_ = 0;  // read by other threads: a line of its own
+    alignas(64) int seldepth_               = 0;
+    bool stopped_                           = false;
+    bool root_has_best_                     = false;
+    FastMove root_best_                     = NO_FAST_MOVE;
     std::vector<FastMove> root_moves_;
 };
 

@@ -1,124 +1,85 @@
-// The helper threads: each deepens on its own, skipping some depths so that the helpers spread
-// over the depths just beyond the main thread's, and leaves what it finds in the shared table.
+// The pool's workers: a generation count tells a sleeping worker that a new job has come.
 #include "strong/threads/thread_pool.h"
 
-#include "strong/search/search_records.h"
-
 #include <algorithm>
-#include <new>
 #include <system_error>
 
 namespace full {
 
-namespace {
-
-// Which depths helper `index` (1, 2, ...) leaves out: in a cycle of 2 × size depths starting
-// at its phase it searches `size` depths and skips the next `size`.
-constexpr int SKIP_SIZE[]  = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
-constexpr int SKIP_PHASE[] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
-constexpr int SKIP_CYCLE   = static_cast<int>(std::size(SKIP_SIZE));
-
-bool skips_depth(int index, int depth) {
-    const int i = (index - 1) % SKIP_CYCLE;
-    return ((depth + SKIP_PHASE[i]) / SKIP_SIZE[i]) % 2 != 0;
+ThreadPool::~ThreadPool() {
+    end_workers();
 }
 
-void run_helper(NodeSearch& search, WindowSearch window, int index) {
-    int previous = 0;
-    for (int depth = 1; depth <= MAX_PLY; ++depth) {
-        if (depth > 1 && skips_depth(index, depth)) {
-            continue;
+void ThreadPool::end_workers() {
+    wait();
+    {
+        std::lock_guard<std::mutex> hold(mutex_);
+        quit_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& worker : workers_) {
+        worker.join();
+    }
+    workers_.clear();
+    quit_ = false;
+}
+
+int ThreadPool::resize(int count) {
+    if (count == size()) {
+        return count;
+    }
+    end_workers();
+    workers_.reserve(static_cast<std::size_t>(std::max(count, 0)));
+    for (int i = 0; i < count; ++i) {
+        try {
+            workers_.emplace_back([this, i, seen = generation_] { work(i, seen); });
+        } catch (const std::system_error&) {
+            break;  // no more threads to be had: the pool keeps those it got
         }
-        const int score = window(search, depth, previous);
-        if (search.aborted()) {
+    }
+    return size();
+}
+
+void ThreadPool::work(int worker, uint64_t seen) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    for (;;) {
+        wake_.wait(hold, [&] { return quit_ || generation_ != seen; });
+        if (quit_) {
             return;
         }
-        previous = score;
-    }
-}
-
-}  // namespace
-
-ThreadPool::~ThreadPool() {
-    stop();
-}
-
-void ThreadPool::set_helpers(int count) {
-    stop();
-    wanted_ = std::max(count, 0);
-    if (static_cast<int>(helpers_.size()) > wanted_) {
-        helpers_.resize(static_cast<std::size_t>(wanted_));
-    }
-}
-
-bool ThreadPool::launch(Helper& helper, const HelperTask& task, int index) {
-    try {
-        if (!helper.history) {
-            helper.history = std::make_unique<History>();
-            helper.history->clear();
-        }
-        helper.search =
-            std::make_unique<NodeSearch>(task.table, *helper.history, task.weights, task.style,
-                                         FullSearchLimits{}, &stop_, task.start);
-        helper.search->set_root(task.root, task.game_keys);
-        NodeSearch& search        = *helper.search;
-        const WindowSearch window = task.window;
-        helper.thread =
-            std::thread([&search, window, index] { run_helper(search, window, index); });
-        return true;
-    } catch (const std::bad_alloc&) {
-    } catch (const std::system_error&) {
-    }
-    helper.search.reset();
-    return false;
-}
-
-int ThreadPool::start(const HelperTask& task) {
-    stop();
-    for (Helper& helper : helpers_) {
-        helper.search.reset();  // the last search's: counted no more
-    }
-    stop_.store(false, std::memory_order_relaxed);
-    int running = 0;
-    for (int i = 0; i < wanted_; ++i) {
-        try {
-            if (static_cast<int>(helpers_.size()) <= i) {
-                helpers_.emplace_back();
-            }
-        } catch (const std::bad_alloc&) {
-            break;
-        }
-        if (!launch(helpers_[static_cast<std::size_t>(i)], task, i + 1)) {
-            break;  // fewer helpers than wanted: the search goes on with those running
-        }
-        ++running;
-    }
-    return running;
-}
-
-void ThreadPool::stop() {
-    stop_.store(true, std::memory_order_relaxed);
-    for (Helper& helper : helpers_) {
-        if (helper.thread.joinable()) {
-            helper.thread.join();
+        seen = generation_;
+        hold.unlock();
+        job_(worker);  // job_ stays as it is until every worker is done with it
+        hold.lock();
+        if (--busy_ == 0) {
+            done_.notify_all();
         }
     }
 }
 
-int64_t ThreadPool::nodes() const {
-    int64_t total = 0;
-    for (const Helper& helper : helpers_) {
-        total += helper.search ? helper.search->nodes() : 0;
+void ThreadPool::start(Job job) {
+    std::unique_lock<std::mutex> hold(mutex_);
+    done_.wait(hold, [&] { return busy_ == 0; });
+    if (workers_.empty()) {
+        return;
     }
-    return total;
+    job_  = std::move(job);
+    busy_ = size();
+    ++generation_;
+    hold.unlock();
+    wake_.notify_all();
 }
 
-void ThreadPool::clear_histories() {
-    for (Helper& helper : helpers_) {
-        if (helper.history) {
-            helper.history->clear();
-        }
-    }
+void ThreadPool::wait() {
+    std::unique_lock<std::mutex> hold(mutex_);
+    done_.wait(hold, [&] { return busy_ == 0; });
+}
+
+void ThreadPool::run_everywhere(const std::function<void(int part, int parts)>& job) {
+    const int parts = size() + 1;
+    start([&job, parts](int worker) { job(worker, parts); });
+    job(parts - 1, parts);
+    wait();
 }
 
 }  // namespace full

@@ -1,82 +1,52 @@
-// Helper threads for the full search (lazy SMP): while the main thread searches the root,
-// each helper searches the same root on its own stack of positions, with its own move-ordering
-// history and killers, and shares only the transposition table. Their results reach the main
-// thread through the table; the main thread alone decides the move and reports. Helpers are
-// started for one search and joined when it ends, so none outlives the search object.
+// Worker threads that live from one search to the next: each sleeps on a condition variable
+// until the pool gives every worker a job, runs it, and sleeps again. The pool knows nothing
+// of searching; the lazy SMP helpers (helpers.h) and the table's clearing run on it.
 #pragma once
 
-#include "strong/board/board.h"
-#include "strong/eval/eval_weights.h"
-#include "strong/search/move_order.h"
-#include "strong/search/node_search.h"
-#include "strong/tt/transposition.h"
-
-#include <atomic>
+#include <condition_variable>
 #include <cstdint>
-#include <memory>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
 namespace full {
 
-// One iteration of the root at `depth` with an aspiration window around `previous`.
-using WindowSearch = int (*)(NodeSearch& search, int depth, int previous);
-
-// What every helper of one search shares with the main thread.
-struct HelperTask {
-    TranspositionTable& table;
-    const EvalWeights& weights;
-    const EvalStyle& style;
-    const Board& root;
-    const std::vector<uint64_t>& game_keys;
-    SteadyClock::time_point start;
-    WindowSearch window;
-};
-
 class ThreadPool {
   public:
+    using Job = std::function<void(int worker)>;
+
     ThreadPool() = default;
     ~ThreadPool();
     ThreadPool(const ThreadPool&)            = delete;
     ThreadPool& operator=(const ThreadPool&) = delete;
 
-    // Helpers to run beside the main thread from the next search on (0 = none).
-    void set_helpers(int count);
-    int helpers() const { return wanted_; }
+    // Makes the pool `count` workers (after the running job ends); returns how many it has,
+    // fewer than `count` when a thread cannot be had.
+    int resize(int count);
+    int size() const { return static_cast<int>(workers_.size()); }
 
-    // Starts the helpers on `task`; returns how many run (fewer than wanted when the memory
-    // or a thread for one cannot be had). Helpers already running are stopped first.
-    int start(const HelperTask& task);
-    // Stops the helpers and waits for them.
-    void stop();
-    // Nodes the running (or last) helpers have searched.
-    int64_t nodes() const;
-    // Empties the helpers' move-ordering histories.
-    void clear_histories();
-
-  private:
-    struct Helper {
-        std::unique_ptr<History> history;
-        std::unique_ptr<NodeSearch> search;
-        std::thread thread;
-    };
-    bool launch(Helper& helper, const HelperTask& task, int index);
-
-    std::vector<Helper> helpers_;
-    int wanted_ = 0;
-    std::atomic<bool> stop_{false};
-};
-
-// Runs the helpers for as long as it lives: a search stops and joins them on every way out.
-class HelperRun {
-  public:
-    HelperRun(ThreadPool& pool, const HelperTask& task) : pool_(pool) { pool_.start(task); }
-    ~HelperRun() { pool_.stop(); }
-    HelperRun(const HelperRun&)            = delete;
-    HelperRun& operator=(const HelperRun&) = delete;
+    // Runs `job` on every worker (worker 0, 1, ...) and returns at once; an earlier job is
+    // waited for first.
+    void start(Job job);
+    // Waits until every worker has finished the job it was given.
+    void wait();
+    // Splits work in `parts` = size() + 1 parts: `job(part, parts)` runs on every worker and on
+    // the calling thread; returns when all are done.
+    void run_everywhere(const std::function<void(int part, int parts)>& job);
 
   private:
-    ThreadPool& pool_;
+    void work(int worker, uint64_t seen);
+    void end_workers();
+
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    Job job_;
+    uint64_t generation_ = 0;  // counts the jobs given
+    int busy_            = 0;  // workers still on the current job
+    bool quit_           = false;
 };
 
 }  // namespace full

@@ -1,6 +1,7 @@
 // An allocator for large tables: blocks aligned to 2 MB and, on Linux, marked for the
 // kernel's huge pages, so that random probes into a table of many megabytes miss the address
-// translation cache less often. Elsewhere it is an ordinary aligned allocation.
+// translation cache less often. Elsewhere it is an ordinary aligned allocation. Growing a
+// container leaves the new elements unwritten (see construct).
 #pragma once
 
 #include <cstddef>
@@ -37,6 +38,9 @@ template <typename T> struct LargePageAllocator {
     void deallocate(T* block, std::size_t) {
         std::free(block);
     }
+    // A value made without arguments is left as the memory comes (a table empties its own
+    // slots, on every thread at once); values made from arguments are constructed as usual.
+    template <typename U> void construct(U*) noexcept {}
 
     template <typename U> bool operator==(const LargePageAllocator<U>&) const {
         return true;

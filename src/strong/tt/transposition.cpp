@@ -85,10 +85,10 @@ bool TranspositionTable::read_slot(const Slot& slot, uint64_t key, uint64_t& dat
 }
 
 TranspositionTable::TranspositionTable(int megabytes) {
-    resize_mb(megabytes);
+    resize_mb(megabytes, nullptr);
 }
 
-int TranspositionTable::resize_mb(int megabytes) {
+int TranspositionTable::resize_mb(int megabytes, ThreadPool* pool) {
     megabytes = std::clamp(megabytes, 1, 32768);
     for (bool first = true;; megabytes /= 2, first = false) {
         const uint64_t n = static_cast<uint64_t>(megabytes) * 1024 * 1024 / sizeof(Slot);
@@ -97,13 +97,14 @@ int TranspositionTable::resize_mb(int megabytes) {
             slots *= 2;
         }
         if (first && slots == entries_.size()) {
-            clear();  // the size it has: emptied in place
+            clear(pool);  // the size it has: emptied in place
             return megabytes;
         }
         decltype(entries_)().swap(entries_);  // the old block goes first: never two at once
         try {
-            entries_.assign(slots, Slot{});
+            entries_.resize(slots);  // left as the memory comes: emptied below, by every thread
             mask_ = slots - 1;
+            clear(pool);
             return megabytes;
         } catch (const std::bad_alloc&) {
             if (megabytes <= 1) {
@@ -116,8 +117,18 @@ int TranspositionTable::resize_mb(int megabytes) {
     return 0;
 }
 
-void TranspositionTable::clear() {
-    std::memset(static_cast<void*>(entries_.data()), 0, entries_.size() * sizeof(Slot));
+void TranspositionTable::clear(ThreadPool* pool) {
+    const auto clear_part = [this](int part, int parts) {
+        const std::size_t size  = entries_.size();
+        const std::size_t begin = size * static_cast<std::size_t>(part) / parts;
+        const std::size_t end   = size * static_cast<std::size_t>(part + 1) / parts;
+        std::memset(static_cast<void*>(entries_.data() + begin), 0, (end - begin) * sizeof(Slot));
+    };
+    if (pool != nullptr && pool->size() > 0) {
+        pool->run_everywhere(clear_part);
+    } else {
+        clear_part(0, 1);
+    }
 }
 
 int TranspositionTable::used_permille() const {

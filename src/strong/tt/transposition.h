@@ -7,6 +7,7 @@
 
 #include "board/move.h"
 #include "strong/limits.h"
+#include "strong/threads/thread_pool.h"
 #include "strong/tt/large_pages.h"
 
 #include <cstdint>
@@ -30,8 +31,9 @@ class TranspositionTable {
     explicit TranspositionTable(int megabytes = 16);
     // Resizes to the largest power of two of slots within `megabytes` (1..32768), emptied; when
     // that memory cannot be had, halves the size until it can. Returns the megabytes taken.
-    int resize_mb(int megabytes);
-    void clear();
+    // With a pool (may be null) its workers and the calling thread empty a part each.
+    int resize_mb(int megabytes, ThreadPool* pool);
+    void clear(ThreadPool* pool = nullptr);
     void new_search() { ++generation_; }
     TableHit probe(uint64_t key, int ply) const;
     // Asks the processor to fetch the slot of `key` ahead of its probe.
