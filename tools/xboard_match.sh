@@ -10,6 +10,10 @@
 # Environment: QUODREL_ENGINE (default build/quodrel, built if missing),
 #              PONDER=1 (both engines ponder: xboard's -ponder instead of -xponder),
 #              ENGINE_OPTIONS (xboard's -firstOptions for the engine, e.g. "Search=full"),
+#              INCREMENT (seconds a move, e.g. 0.3: an incremental clock of MINUTES, which
+#              xboard sends as "level 0 MINUTES INCREMENT", in place of 40 moves),
+#              VARIANT (xboard's -variant, e.g. fischerandom: Fairy-Max does not play it, so
+#              the engine then plays itself, both sides speaking XBoard with ENGINE_OPTIONS),
 #              MATCH_DIR (kept working directory; default a temporary one, removed on success).
 #
 # xboard, xvfb and fairymax are installed with apt-get when missing. xboard needs an X
@@ -61,7 +65,23 @@ case "$minutes" in
 *) control_seconds=$((minutes * 60)) ;;
 esac
 limit=$((games * (control_seconds * 2 * 4 + 60) + 60))
-echo "match: $games games, 40 moves in $minutes min, quodrel against Fairy-Max, in $work"
+second=(-scp fairymax -secondComputerString "")
+opponent=Fairy-Max
+if [ -n "${VARIANT:-}" ]; then
+    mkdir -p "$work/second"
+    cp "$work/engine/"*.book "$work/second/" 2>/dev/null || true
+    second=(-scp "$engine" -sd "$work/second" -variant "$VARIANT")
+    [ -n "${ENGINE_OPTIONS:-}" ] && second+=(-secondOptions "$ENGINE_OPTIONS")
+    opponent="itself ($VARIANT)"
+fi
+clock=(-tc "$minutes" -mps 40)
+clock_text="40 moves in $minutes min"
+if [ -n "${INCREMENT:-}" ]; then
+    clock=(-tc "$minutes" -inc "$INCREMENT")
+    clock_text="$minutes min + $INCREMENT s"
+    limit=$((games * (control_seconds * 2 + 400) + 60))
+fi
+echo "match: $games games, $clock_text, quodrel against $opponent, in $work"
 ponder_flag=-xponder
 [ "${PONDER:-0}" = 1 ] && ponder_flag=-ponder
 options=()
@@ -72,8 +92,8 @@ status=0
     cd "$work"
     HOME="$work" timeout "$limit" xvfb-run -a xboard -noGUI -xexit -saveSettingsOnExit false \
         -fcp "$engine" -fd "$work/engine" "${options[@]}" \
-        -scp fairymax -secondComputerString "" \
-        -mg "$games" -tc "$minutes" -mps 40 -autoCallFlag true \
+        "${second[@]}" \
+        -mg "$games" "${clock[@]}" -autoCallFlag true \
         -showThinking true $ponder_flag -pgnExtendedInfo true \
         -sgf "$work/games.pgn" -debug -nameOfDebugFile "$work/xboard.debug" \
         >"$work/xboard.out" 2>&1

@@ -2,6 +2,7 @@
 // file and rank, target square and promotion, then matched against the legal moves.
 #include "board/san.h"
 
+#include "board/castling.h"
 #include "board/move_generation.h"
 
 namespace {
@@ -66,6 +67,11 @@ bool read_castling(std::string_view text, const Position& pos, SanPattern& patte
     pattern.from_rank = pos.side_to_move == WHITE ? 0 : 7;
     pattern.to_file   = short_castle ? 6 : 2;
     pattern.to_rank   = pattern.from_rank;
+    if (pos.castling_960) {  // the king takes its own rook
+        const int side    = pos.side_to_move == WHITE ? WHITE : BLACK;
+        pattern.from_file = side == WHITE ? pos.white_king_file : pos.black_king_file;
+        pattern.to_file   = castle_rook_file(pos, castle_right_index(side, short_castle));
+    }
     return true;
 }
 

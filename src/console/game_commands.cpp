@@ -29,6 +29,7 @@ void lower_case_word(char* word) {
 
 int new_command(std::FILE*) {
     new_game();
+    flags.chess960    = 0;  // a new game is ordinary chess until "variant" says otherwise
     flags.force_mode  = flags.analyzing;  // analysis goes on with the new game, answering nothing
     flags.clock.known = 0;
     show_board();

@@ -1,6 +1,7 @@
 // The "setboard" command: a position from the six fields of a FEN text on its line.
 #include "game/command_log.h"
 #include "game/display.h"
+#include "game/game.h"
 #include "game/input_reader.h"
 #include "game/setup.h"
 
@@ -23,7 +24,7 @@ void setboard_command(std::FILE* stream) {
     read_number_argument(stream, halfmove_clock);
     read_word_argument(stream, field);
 
-    const SetupStatus status = set_position_from_fen(fen);
+    const SetupStatus status = set_position_from_fen(fen, flags.chess960 != 0);
     if (status != SetupStatus::OK) {
         report_setup_refusal(status);
         return;

@@ -15,6 +15,7 @@
 #include "search/hash_table.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -68,10 +69,43 @@ int parse_number_prefix(const char*& text, int64_t& value) {
     return 0;
 }
 
-void print_level_log(int32_t moves, const char* base, int32_t increment) {
-    char line[ARGUMENT_WORD_CHARS + 32];
-    std::snprintf(line, sizeof line, "%d %s %d", moves, base, increment);
+void print_level_log(int32_t moves, const char* base, int32_t increment,
+                     const std::string& fraction) {
+    char line[2 * ARGUMENT_WORD_CHARS + 32];
+    if (fraction.empty()) {
+        std::snprintf(line, sizeof line, "%d %s %d", moves, base, increment);
+    } else {
+        std::snprintf(line, sizeof line, "%d %s %d.%s", moves, base, increment, fraction.c_str());
+    }
     log_command_line(line);
+}
+
+// The digits after the decimal point of an increment in seconds ("0.3", as the protocol's
+// level sends it), read when a point follows the whole seconds; "" when none does.
+std::string read_increment_fraction(std::FILE* stream) {
+    std::string digits;
+    int c = std::getc(stream);
+    if (c != '.') {
+        if (c != EOF) {
+            std::ungetc(c, stream);
+        }
+        return digits;
+    }
+    for (c = std::getc(stream); c >= '0' && c <= '9'; c = std::getc(stream)) {
+        if (digits.size() < ARGUMENT_WORD_CHARS) {
+            digits.push_back(static_cast<char>(c));
+        }
+    }
+    if (c != EOF) {
+        std::ungetc(c, stream);
+    }
+    return digits.empty() ? "0" : digits;
+}
+
+// Centiseconds of the first two digits after the point ("3" is 30, "25" is 25, "333" is 33).
+int32_t fraction_centis(const std::string& digits) {
+    const std::string two = (digits + "00").substr(0, 2);
+    return (two[0] - '0') * 10 + (two[1] - '0');
 }
 
 }  // namespace
@@ -189,7 +223,8 @@ int level_command(std::FILE* stream) {
         refuse_locked_level();
         return 1;
     }
-    print_level_log(moves, base, increment);
+    const std::string fraction = read_increment_fraction(stream);
+    print_level_log(moves, base, increment, fraction);
     if (refuse_locked_level()) {
         return 1;
     }
@@ -202,7 +237,10 @@ int level_command(std::FILE* stream) {
         game.settings.control_period    = 1;
     }
     game.settings.base_time = base_time;
-    game.settings.increment = clamp_to_int32(int64_t{increment} * 100);
+    const int64_t centis =
+        int64_t{increment} * 100 +
+        (fraction.empty() ? 0 : (increment < 0 ? -1 : 1) * fraction_centis(fraction));
+    game.settings.increment = clamp_to_int32(centis);
     if (game.settings.level_mode == LEVEL_DEPTH) {
         game.settings.level_mode = LEVEL_TIME_AND_DEPTH;
     }

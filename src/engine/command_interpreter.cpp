@@ -100,6 +100,7 @@ constexpr CommandEntry COMMAND_TABLE[] = {
     {"cores",           cores_command},
     {"playother",       playother_command},
     {"result",          result_command},
+    {"variant",         variant_command},
     {"draw",            ignored_command},
     {"random",          ignored_command},
     {"hard",            hard_command},

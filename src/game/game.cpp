@@ -144,15 +144,35 @@ int test_game_end() {
     return 0;
 }
 
+namespace {
+
+// XBoard's words for castling in a Chess960 position, where the engine writes it as the king
+// taking its own rook; nullptr for any other move.
+const char* xboard_castling_word(const Position& pos, const Move& move) {
+    const uint8_t mover  = pos.board[square_index(move.from_file, move.from_rank)];
+    const uint8_t target = pos.board[square_index(move.to_file, move.to_rank)];
+    if (!pos.castling_960 || (mover & TYPE_MASK) != KING || (target & TYPE_MASK) != ROOK ||
+        (mover & COLOUR_MASK) != (target & COLOUR_MASK)) {
+        return nullptr;
+    }
+    return move.to_file > move.from_file ? "O-O" : "O-O-O";
+}
+
+}  // namespace
+
 int play_move(const Move& move, MoveSource source, const EngineSettings* settings_before,
               const char* text) {
+    const char* castling_word =
+        xboard_protocol() ? xboard_castling_word(game.position, move) : nullptr;
     push_undo(settings_before != nullptr ? *settings_before : game.settings);
     make_move(game.position, move, 0);
     char own_text[6];
     move_to_text(move, own_text);
     append_game_text(game.move_text, text != nullptr ? text : own_text);
     if (source != MoveSource::USER && flags.protocol != ProtocolMode::UCI) {
-        std::printf("move %s\n", text != nullptr ? text : own_text);
+        std::printf("move %s\n", castling_word != nullptr ? castling_word
+                                 : text != nullptr        ? text
+                                                          : own_text);
         std::fflush(stdout);
     }
     if (!flags.record_deferred) {

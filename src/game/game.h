@@ -54,6 +54,8 @@ struct SessionFlags {
     XboardClock clock;         // what an XBoard front end tells of its clocks
     int32_t record_deferred;   // play_move leaves the game record file alone (a UCI move list
                                // being replayed writes it once, at the end)
+    int32_t chess960;          // XBoard's "variant fischerandom", until "new": set-ups take
+                               // Chess960 castling fields
 };
 
 extern GameState game;

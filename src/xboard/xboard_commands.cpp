@@ -13,14 +13,24 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
 // What the engine does beyond the first three features; each is implemented here or in the
 // session. "feature done=1" comes after them.
 constexpr const char* ADDED_FEATURES[] = {
-    "ping=1",      "memory=1",  "time=1",  "colors=0", "analyze=1",
-    "playother=1", "sigterm=0", "reuse=1", "debug=1",  "smp=1",
+    "ping=1",
+    "memory=1",
+    "time=1",
+    "colors=0",
+    "analyze=1",
+    "playother=1",
+    "sigterm=0",
+    "reuse=1",
+    "debug=1",
+    "smp=1",
+    "variants=\"normal,fischerandom\"",
 };
 
 void print_feature(const char* text) {
@@ -135,6 +145,20 @@ int result_command(std::FILE* stream) {
     skip_rest_of_line(stream);
     flags.force_mode            = 1;
     game.settings.engine_colour = ENGINE_NONE;
+    return 1;
+}
+
+int variant_command(std::FILE* stream) {
+    char name[ARGUMENT_WORD_CHARS + 1] = {};
+    if (read_word_argument(stream, name) != 0) {
+        return 1;
+    }
+    if (std::strcmp(name, "fischerandom") == 0 || std::strcmp(name, "normal") == 0) {
+        flags.chess960 = name[0] == 'f' ? 1 : 0;
+    } else {
+        std::printf("Error (unsupported variant): %s\n", name);
+        std::fflush(stdout);
+    }
     return 1;
 }
 

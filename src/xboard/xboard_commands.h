@@ -38,3 +38,7 @@ int result_command(std::FILE* stream);
 int ignored_command(std::FILE* stream);
 // "name X" and "rating N M": the rest of the line is dropped.
 int ignored_line_command(std::FILE* stream);
+
+// "variant fischerandom" (Chess960 set-ups and castling until "new") or "variant normal";
+// another variant is answered "Error (unsupported variant): NAME".
+int variant_command(std::FILE* stream);

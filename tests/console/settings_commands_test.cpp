@@ -56,6 +56,31 @@ TEST_F(SettingsCommandsTest, LevelSetsTheTimeControl) {
     EXPECT_EQ(game.settings.base_time, 15000);
 }
 
+// The protocol's forms: a base of minutes or minutes:seconds and an increment in seconds with
+// a fraction ("level 0 0:30 0.3" is xboard's 30 s + 0.3 s); the whole numbers keep their
+// reading, and nothing is left over for the interpreter.
+TEST_F(SettingsCommandsTest, LevelReadsFractionalIncrements) {
+    const struct {
+        const char* line;
+        int32_t base_time;  // centiseconds
+        int32_t increment;
+        const char* logged;
+    } cases[] = {
+        {"level 0 0:30 0.3", 3000, 30, "0 0:30 0.3"},  {"level 40 5 0", 30000, 0, "40 5 0"},
+        {"level 0 2:30 12", 15000, 1200, "0 2:30 12"}, {"level 0 1 0.05", 6000, 5, "0 1 0.05"},
+        {"level 0 3 2.5", 18000, 250, "0 3 2.5"},      {"level 0 3 1.999", 18000, 199, "0 3 1.999"},
+        {"level 0 3 2.", 18000, 200, "0 3 2.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::remove(COMMAND_LOG_NAME);
+        EXPECT_EQ(run_commands(c.line), "");
+        EXPECT_EQ(game.settings.base_time, c.base_time);
+        EXPECT_EQ(game.settings.increment, c.increment);
+        EXPECT_EQ(read_text_file(COMMAND_LOG_NAME), std::string("level\n") + c.logged + "\n");
+    }
+}
+
 TEST_F(SettingsCommandsTest, LevelInDepthModeBecomesTimeAndDepth) {
     run_commands("levelmode depth level 40 5 0");
     EXPECT_EQ(game.settings.level_mode, LEVEL_TIME_AND_DEPTH);

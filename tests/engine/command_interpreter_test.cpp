@@ -42,6 +42,7 @@ TEST_F(CommandInterpreterTest, ProtoverTakesItsVersionAndAnswersTheFeatures) {
         "feature reuse=1\n"
         "feature debug=1\n"
         "feature smp=1\n"
+        "feature variants=\"normal,fischerandom\"\n"
         "feature option=\"Search -combo *designed /// full\"\n"
         "feature option=\"Style -combo calm /// normal /// aggressive /// *mixed /// random\"\n"
         "feature option=\"Hash -spin 1 1 32768\"\n"

@@ -66,6 +66,7 @@ FEATURES = [
     "feature reuse=1",
     "feature debug=1",
     "feature smp=1",
+    'feature variants="normal,fischerandom"',
     'feature option="Search -combo *designed /// full"',
     'feature option="Style -combo calm /// normal /// aggressive /// *mixed /// random"',
     'feature option="Hash -spin 1 1 32768"',
