@@ -1,7 +1,10 @@
 // The evaluation network in use (the built-in one unless a file replaced it) and its integer
-// inference. The sums are 16-bit (scaled by 255), the output weights scaled by 64;
-// the output is summed exactly in blocks, so the score is the same on every build.
+// inference (simd_accumulator.h, simd_output.h). The sums are 16-bit (scaled by 255), the output
+// weights scaled by 256; the output is summed exactly, so the score is the same on every build.
 #include "strong/nnue/network.h"
+
+#include "strong/nnue/simd_accumulator.h"
+#include "strong/nnue/simd_output.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -15,8 +18,7 @@ namespace full {
 
 namespace {
 
-namespace fmt       = nnue_format;
-constexpr int BLOCK = 32;  // neurons summed in 32 bits before widening
+namespace fmt = nnue_format;
 
 struct Network {
     alignas(64) int16_t input_weights[NETWORK_INPUTS * NETWORK_HIDDEN];
@@ -76,19 +78,6 @@ const int16_t* weights_of(int view, int code, int square) {
     return NET.input_weights + FEATURES.row[view][code][square] * NETWORK_HIDDEN;
 }
 
-int64_t half_sum(const int16_t* sums, const int16_t* weights) {
-    int64_t total = 0;
-    for (int b = 0; b < NETWORK_HIDDEN; b += BLOCK) {
-        int32_t block = 0;
-        for (int j = b; j < b + BLOCK; ++j) {
-            const int32_t v = fmt::clipped(sums[j]);
-            block += v * v * weights[j];
-        }
-        total += block;
-    }
-    return total;
-}
-
 }  // namespace
 
 bool network_ready() {
@@ -123,15 +112,14 @@ std::size_t built_in_network_size() {
 
 void refresh_accumulator(const Board& board, Accumulator& acc) {
     for (int view = 0; view < 2; ++view) {
-        int16_t* sums = acc.values[view];
-        std::copy(NET.hidden_bias, NET.hidden_bias + NETWORK_HIDDEN, sums);
-        for (bb::Bitboard left = board.occupied(); left != 0; left &= left - 1) {
-            const int sq     = bb::lowest(left);
-            const int16_t* w = weights_of(view, board.piece_on(sq), sq);
-            for (int j = 0; j < NETWORK_HIDDEN; ++j) {
-                sums[j] = static_cast<int16_t>(sums[j] + w[j]);
-            }
+        const int16_t* rows[64];
+        int count = 0;
+        for (bb::Bitboard left = board.occupied(); left != 0 && count < 64; left &= left - 1) {
+            const int sq  = bb::lowest(left);
+            rows[count++] = weights_of(view, board.piece_on(sq), sq);
         }
+        simd::update_sums<NETWORK_HIDDEN>(acc.values[view], NET.hidden_bias, rows, count, nullptr,
+                                          0);
     }
 }
 
@@ -156,35 +144,22 @@ void update_accumulator(const Board& parent, const Board& child, const Accumulat
                 added[adds++] = weights_of(view, child.piece_on(sq), sq);
             }
         }
-        const int16_t* in = from.values[view];
         int16_t* out      = to.values[view];
+        const int16_t* in = from.values[view];
         if (adds == 1 && takes == 1) {  // a quiet move
-            for (int j = 0; j < NETWORK_HIDDEN; ++j) {
-                out[j] = static_cast<int16_t>(in[j] + added[0][j] - taken[0][j]);
-            }
+            simd::update_sums<NETWORK_HIDDEN, 1, 1>(out, in, added, 1, taken, 1);
         } else if (adds == 1 && takes == 2) {  // a capture
-            for (int j = 0; j < NETWORK_HIDDEN; ++j) {
-                out[j] = static_cast<int16_t>(in[j] + added[0][j] - taken[0][j] - taken[1][j]);
-            }
+            simd::update_sums<NETWORK_HIDDEN, 1, 2>(out, in, added, 1, taken, 2);
         } else {
-            std::copy(in, in + NETWORK_HIDDEN, out);
-            for (int a = 0; a < adds; ++a) {
-                for (int j = 0; j < NETWORK_HIDDEN; ++j) {
-                    out[j] = static_cast<int16_t>(out[j] + added[a][j]);
-                }
-            }
-            for (int t = 0; t < takes; ++t) {
-                for (int j = 0; j < NETWORK_HIDDEN; ++j) {
-                    out[j] = static_cast<int16_t>(out[j] - taken[t][j]);
-                }
-            }
+            simd::update_sums<NETWORK_HIDDEN>(out, in, added, adds, taken, takes);
         }
     }
 }
 
 int network_score(const Accumulator& acc, int side) {
-    const int64_t total = half_sum(acc.values[side], NET.output_weights) +
-                          half_sum(acc.values[side ^ 1], NET.output_weights + NETWORK_HIDDEN);
+    const int64_t total = simd::squared_sum<NETWORK_HIDDEN>(acc.values[side], NET.output_weights) +
+                          simd::squared_sum<NETWORK_HIDDEN>(acc.values[side ^ 1],
+                                                            NET.output_weights + NETWORK_HIDDEN);
     return fmt::centipawns(total, NET.output_bias);
 }
 
