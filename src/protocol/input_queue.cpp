@@ -2,6 +2,8 @@
 // during a search, and a shutdown that can wake a thread waiting for input.
 #include "protocol/input_queue.h"
 
+#include "protocol/conversation_log.h"
+
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -84,6 +86,7 @@ void OutputChannel::write_line(std::string_view text) {
     std::string whole(text);
     whole.push_back('\n');
     std::lock_guard<std::mutex> hold(mutex_);
+    log_conversation("<< ", text);
     std::fwrite(whole.data(), 1, whole.size(), out_);
     std::fflush(out_);
 }
@@ -147,6 +150,9 @@ struct InputQueueState {
 
     // Acts on a line's action; returns whether the line stays queued. `mutex` held.
     bool apply_rule(LineAction action, std::string_view line) {
+        if (!is_queued(action)) {
+            log_conversation(">> ", line);  // acted on here; a queued line when it is taken
+        }
         switch (action) {
         case LineAction::ANSWER_PONG:
             if (*stop_flag) {
@@ -339,6 +345,7 @@ bool InputQueue::next_line(std::string& line) {
     line = std::move(state_->lines.front());
     state_->lines.pop_front();
     state_->queued_chars -= line.size();
+    log_conversation(">> ", line);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "core/random.h"
 #include "game/game.h"
 #include "game/tables.h"
+#include "protocol/conversation_log.h"
 #include "search/engine_search.h"
 #include "search/hash_table.h"
 #include "search/search_state.h"
@@ -24,6 +25,7 @@ OptionValues option_values;
 
 void reset_option_values() {
     option_values = OptionValues{};
+    set_conversation_log("");
 }
 
 namespace {
@@ -172,6 +174,22 @@ OptionValue shown_one() {
     return number(1);
 }
 
+// UCI's way of showing an empty string, which also turns the log off when sent back.
+constexpr const char* EMPTY_TEXT = "<empty>";
+
+OptionValue debug_log_in_force() {
+    const std::string path = conversation_log_path();
+    return {false, 0, path.empty() ? EMPTY_TEXT : path};
+}
+
+std::string set_debug_log(const OptionValue& value) {
+    const std::string path = value.text == EMPTY_TEXT ? "" : value.text;
+    if (!set_conversation_log(path)) {
+        return "Debug Log File: " + path.substr(0, 200) + " cannot be opened; nothing is logged\n";
+    }
+    return {};
+}
+
 template <bool OptionValues::*FIELD> std::string set_flag(const OptionValue& value) {
     option_values.*FIELD = value.flag;
     return {};
@@ -207,6 +225,9 @@ const Option OPTIONS[] = {
      set_elo},
     {"UCI_Chess960", "", OptionType::CHECK, 0, 0, {}, shown_off,
      set_flag<&OptionValues::chess960>},
+    {"UCI_ShowWDL", "", OptionType::CHECK, 0, 0, {}, shown_off,
+     set_flag<&OptionValues::show_wdl>},
+    {"Debug Log File", "", OptionType::STRING, 0, 0, {}, debug_log_in_force, set_debug_log},
 };
 // clang-format on
 

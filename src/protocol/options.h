@@ -75,6 +75,7 @@ struct OptionValues {
     bool ponder              = false;                     // Ponder: the GUI may send "go ponder"
     int64_t multipv          = 1;                         // MultiPV: lines per iteration
     bool chess960            = false;  // UCI_Chess960: X-FEN, castling as king takes rook
+    bool show_wdl            = false;  // UCI_ShowWDL: "wdl W D L" beside every score
 };
 
 extern OptionValues option_values;

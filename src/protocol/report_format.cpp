@@ -32,6 +32,11 @@ std::string format_uci_info(const SearchReport& report) {
     } else {
         line.append(" score cp ").append(std::to_string(report.score_cp));
     }
+    if (report.wdl) {
+        line.append(" wdl ").append(std::to_string(report.wdl->win));
+        line.append(" ").append(std::to_string(report.wdl->draw));
+        line.append(" ").append(std::to_string(report.wdl->loss));
+    }
     line.append(" nodes ").append(std::to_string(report.nodes));
     line.append(" nps ").append(std::to_string(nps));
     line.append(" time ").append(std::to_string(elapsed));

@@ -3,8 +3,10 @@
 #pragma once
 
 #include "search/search_result.h"
+#include "search/wdl.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +21,13 @@ struct SearchReport {
     int mate_moves     = 0;  // +N: mates in N moves; -N: mated in N moves; 0: no mate seen
     uint64_t nodes     = 0;
     int64_t elapsed_ms = 0;
-    int hashfull       = 0;       // permille of the table in use
-    std::vector<std::string> pv;  // moves in coordinate notation
+    int hashfull       = 0;          // permille of the table in use
+    std::vector<std::string> pv;     // moves in coordinate notation
+    std::optional<WinDrawLoss> wdl;  // UCI_ShowWDL: the chances the score stands for
 };
 
-// "info depth D seldepth S [multipv K] score cp X|mate N nodes N nps N time T hashfull H pv
-// m1 m2 ...";
+// "info depth D seldepth S [multipv K] score cp X|mate N [wdl W D L] nodes N nps N time T
+// hashfull H pv m1 m2 ...";
 // nps from a time of at least 1 ms; hashfull clamped to 0..1000; no "pv" for an empty line.
 std::string format_uci_info(const SearchReport& report);
 

@@ -13,6 +13,7 @@
 #include "game/tables.h"
 #include "protocol/report_format.h"
 #include "search/search_state.h"
+#include "search/wdl.h"
 #include "uci/go_timer.h"
 #include "uci/uci_go_plan.h"
 #include "uci/uci_moves.h"
@@ -83,6 +84,11 @@ void write_info(GoRun& run, const IterationInfo& info) {
     report.elapsed_ms = ms_since(run.start);
     report.hashfull   = search_engines.hashfull_permille(selected_search());
     report.pv         = uci_line_texts(game.position, info.pv);
+    if (option_values.show_wdl) {
+        const int material = game.position.white_material + game.position.black_material;
+        report.wdl         = info.mate_moves != 0 ? wdl_of_mate(info.mate_moves)
+                                                  : wdl_of_score(info.score_cp, material);
+    }
     write_uci_line(format_uci_info(report));
     ++run.written;
     end_search_if_done(run, info);

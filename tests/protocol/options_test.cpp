@@ -65,6 +65,8 @@ TEST_F(OptionsTest, EachDeclarationRendersAsBothProtocolsAnnounceIt) {
         {"option name UCI_Elo type spin default 1500 min 1320 max 2400",
          "feature option=\"Elo -spin 1500 1320 2400\""},
         {"option name UCI_Chess960 type check default false", ""},
+        {"option name UCI_ShowWDL type check default false", ""},
+        {"option name Debug Log File type string default <empty>", ""},
     };
     const auto options = all_options();
     ASSERT_EQ(options.size(), std::size(cases));

@@ -10,7 +10,9 @@ Each case runs the engine in a fresh empty directory:
   - "Book File" naming a Polyglot book (made by polyglot make-book), a book of games out of
     order and a text that is no book: each file stays byte for byte as it was; the Polyglot
     book is played move for move, the book of games is played, the text is refused with an
-    info string and the engine searches instead.
+    info string and the engine searches instead;
+  - "Debug Log File" writes the conversation from the moment it is set (">> " the lines read,
+    "<< " the lines written) to that file only, and stops at "<empty>".
 """
 
 import hashlib
@@ -170,13 +172,52 @@ def check_books(program, fixture_dir):
     return failures
 
 
+def check_debug_log(program):
+    failures = []
+    with tempfile.TemporaryDirectory() as work_dir:
+        engine = Engine(program, ["--uci"], work_dir)
+        engine.send("uci")
+        engine.until("uciok")
+        engine.send("setoption name Debug Log File value talk.log")
+        engine.send("isready")
+        engine.until("readyok")
+        engine.send("position startpos moves e2e4")
+        engine.send("go depth 3")
+        bestmove = engine.until("bestmove")[-1]
+        engine.send("setoption name Debug Log File value <empty>")
+        engine.send("isready")
+        engine.until("readyok")
+        engine.send("go depth 2")
+        engine.until("bestmove")
+        engine.send("setoption name Debug Log File value no/such/dir/x.log")
+        refusal = engine.until("info string")[-1]
+        engine.send("quit")
+        engine.finish()
+        if sorted(os.listdir(work_dir)) != ["talk.log"]:
+            failures.append("debug log: files %s" % sorted(os.listdir(work_dir)))
+        else:
+            with open(os.path.join(work_dir, "talk.log")) as f:
+                log = f.read().splitlines()
+            wanted = [">> isready", "<< readyok", ">> position startpos moves e2e4",
+                      ">> go depth 3", "<< " + bestmove,
+                      ">> setoption name Debug Log File value <empty>"]
+            if [line for line in log if not line.startswith("<< info")] != wanted:
+                failures.append("debug log: %s" % log)
+            if not any(line.startswith("<< info depth 3") for line in log):
+                failures.append("debug log: no info line of the search")
+        if "cannot be opened" not in refusal:
+            failures.append("debug log: an unopenable file answered %r" % refusal)
+    return failures
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
         return 2
     program, fixture_dir = os.path.abspath(sys.argv[1]), sys.argv[2]
     try:
-        failures = check_files(program) + check_books(program, fixture_dir)
+        failures = (check_files(program) + check_books(program, fixture_dir)
+                    + check_debug_log(program))
     except (Failure, subprocess.SubprocessError) as error:
         failures = [str(error)]
     for failure in failures:
