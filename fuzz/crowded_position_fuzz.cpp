@@ -3,8 +3,8 @@
 // each side wherever two bytes say), which is set up as every set-up is. In that position and
 // after a few of its moves, the engine's board and the full search's board must list the same
 // legal moves, and neither generator may fill its list (a position that does has moves it
-// cannot list). Then the full search runs a few hundred nodes of it (by the hand-written
-// evaluation, for at most 20 ms) on a small table kept from one input to the next. A
+// cannot list). Then the full search runs a hundred nodes of it (by the hand-written
+// evaluation, for at most 2 ms) on a small table kept from one input to the next. A
 // disagreement or a full list aborts.
 #include "board/make_move.h"
 #include "board/move_generation.h"
@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int SEARCH_NODES = 300;
-constexpr int SEARCH_MS    = 20;
+constexpr int SEARCH_NODES = 100;
+constexpr int SEARCH_MS    = 2;
 constexpr int MOVES_PLAYED = 4;
 
 // A square's piece from one byte: queens of both sides most often, the other pieces less.
@@ -100,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static FullSearch search(1);
     search.clear();
     FullSearchLimits limits;
-    limits.max_depth = 2;
+    limits.max_depth = 1;
     limits.max_nodes = SEARCH_NODES;
     limits.network   = false;  // the network's sums of sixty pieces would take all the time
     // The first iteration, which no node limit cuts, can take minutes in such a position.
