@@ -1,5 +1,6 @@
 // The command loop: whole lines from a line source, each line's words run as commands whose
 // arguments come from the rest of that line only.
+#include "core/line_limits.h"
 #include "engine/command_interpreter.h"
 #include "game/game.h"
 #include "game/input_reader.h"
@@ -37,6 +38,15 @@ bool interpret_line(const std::string& line, bool stop_at_quit) {
 void run_command_lines(const LineSource& source, bool stop_at_quit) {
     std::string line;
     while (!flags.quit_requested && source(line)) {
+        if (line == OVERLONG_LINE) {
+            // Refused whole: acting on part of it could do what the line never said.
+            if (flags.protocol != ProtocolMode::UCI) {
+                std::printf("Error (line too long): more than %zu characters, ignored\n",
+                            MAX_LINE_CHARS);
+                std::fflush(stdout);
+            }
+            continue;
+        }
         if (interpret_line(line, stop_at_quit)) {
             return;
         }

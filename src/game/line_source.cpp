@@ -7,11 +7,17 @@ bool read_line(std::FILE* file, std::string& line) {
     if (c == EOF) {
         return false;
     }
+    bool overlong = false;
     while (c != EOF && c != '\n') {
         if (line.size() < MAX_LINE_CHARS) {
             line.push_back(static_cast<char>(c));
+        } else {
+            overlong = true;
         }
         c = std::getc(file);
+    }
+    if (overlong) {
+        line = std::string(OVERLONG_LINE);  // the long buffer goes with it
     }
     return true;
 }

@@ -25,10 +25,13 @@ OutputChannel* protocol_output() {
 void begin_search_input() {
     search_state.stop_requested.store(false);
     ponderhit_received.store(false);
-    if (search_input.queue == nullptr || console_mode()) {
+    if (search_input.queue == nullptr) {
         return;
     }
-    if (flags.protocol == ProtocolMode::UCI) {
+    if (console_mode()) {
+        // Every line waits for the move; only the end of the input cuts the think short.
+        search_input.queue->begin_search(console_search_rules());
+    } else if (flags.protocol == ProtocolMode::UCI) {
         search_input.queue->begin_search(uci_search_rules());
     } else {
         search_input.queue->begin_search(flags.analyzing ? xboard_analysis_rules()

@@ -34,8 +34,9 @@ OutputChannel* protocol_output();
 
 // Before a search: clears the stop flag, then lets the reading thread act on the lines that
 // cannot wait, by the rules of the protocol in use (UCI's during "go", XBoard's while the
-// engine thinks on its move or analyses; none at the console, where everything waits for
-// the move).
+// engine thinks on its move or analyses; at the console everything waits for the move). Under
+// every protocol the end of the input during the search (not written ahead with a script)
+// stops it, so that the process ends promptly.
 void begin_search_input();
 // The same under `rules` of the caller's own (under XBoard or UCI only).
 void begin_search_input(const SearchInputRules& rules);

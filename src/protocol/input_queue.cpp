@@ -9,7 +9,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -44,6 +43,7 @@ constexpr std::array<WordAction, 2> XBOARD_ANALYSIS_WORDS{{
 }};
 // clang-format on
 
+constexpr SearchInputRules CONSOLE_RULES{{}, LineAction::QUEUE, true};
 constexpr SearchInputRules UCI_RULES{UCI_WORDS, LineAction::QUEUE};
 constexpr SearchInputRules XBOARD_MOVE_RULES{XBOARD_MOVE_WORDS, LineAction::QUEUE, true};
 constexpr SearchInputRules XBOARD_ANALYSIS_RULES{XBOARD_ANALYSIS_WORDS, LineAction::STOP_AND_QUEUE};
@@ -67,6 +67,11 @@ std::string_view first_word(std::string_view line) {
 // Longest wait at the start of a search for the reading thread to take in what was written
 // ahead; only a writer still in mid-flood makes it run out.
 constexpr auto READ_AHEAD_PATIENCE = std::chrono::milliseconds(500);
+// An end of input this soon after a search began under read-ahead rules was written with the
+// script (a pipe filled and closed at once); a later one is a front end gone away.
+constexpr auto READ_AHEAD_GRACE = std::chrono::milliseconds(100);
+// Bytes taken from the descriptor at a time.
+constexpr std::size_t READ_CHUNK = 4096;
 
 // "pong N" for "ping N" (just "pong" without a number).
 std::string pong_for(std::string_view line) {
@@ -91,6 +96,9 @@ void OutputChannel::write_line(std::string_view text) {
     std::fflush(out_);
 }
 
+const SearchInputRules& console_search_rules() {
+    return CONSOLE_RULES;
+}
 const SearchInputRules& uci_search_rules() {
     return UCI_RULES;
 }
@@ -131,14 +139,14 @@ struct InputQueueState {
     std::condition_variable ready;
     std::condition_variable reader_idle_changed;
     std::deque<std::string> lines;
-    std::size_t queued_chars       = 0;
-    const SearchInputRules* rules  = nullptr;  // set while a search runs
-    bool input_ended               = false;
-    bool shutting_down             = false;  // under `mutex`
-    bool reader_idle               = false;  // everything written so far is queued
+    std::size_t queued_chars      = 0;
+    const SearchInputRules* rules = nullptr;  // set while a search runs
+    bool input_ended              = false;
+    bool shutting_down            = false;  // under `mutex`
+    bool reader_idle              = false;  // everything written so far is queued
+    std::chrono::steady_clock::time_point search_began;
     std::atomic<bool> stop_reading = false;
     int wake_pipe[2]               = {-1, -1};
-    int saved_flags                = -1;  // descriptor flags to restore, -1 when untouched
 
     ~InputQueueState() {
         for (int end : wake_pipe) {
@@ -199,23 +207,31 @@ void deliver(InputQueueState& state, std::string& line) {
 void finish_input(InputQueueState& state) {
     std::lock_guard<std::mutex> hold(state.mutex);
     state.input_ended = true;
-    if (state.rules != nullptr && !state.rules->read_ahead_waits && !state.shutting_down) {
-        *state.stop_flag = true;  // nobody is left to say stop
+    if (state.rules != nullptr && !state.shutting_down) {
+        const bool written_ahead =
+            state.rules->read_ahead_waits &&
+            std::chrono::steady_clock::now() - state.search_began < READ_AHEAD_GRACE;
+        if (!written_ahead) {
+            *state.stop_flag = true;  // nobody is left to say stop or to read the move
+        }
     }
     state.ready.notify_all();
 }
 
-bool poll_input(InputQueueState& state) {
-    pollfd watched[2] = {{fileno(state.in), POLLIN, 0}, {state.wake_pipe[0], POLLIN, 0}};
+// Waits until the descriptor has something to read (or has ended) or shutdown wakes us;
+// false on wake. The descriptor's own flags are never touched: another process may share it.
+bool poll_input(InputQueueState& state, int fd) {
+    pollfd watched[2]  = {{fd, POLLIN, 0}, {state.wake_pipe[0], POLLIN, 0}};
+    const nfds_t count = state.wake_pipe[0] >= 0 ? 2 : 1;
     for (;;) {
         if (state.stop_reading) {
             return false;
         }
-        const int ready = poll(watched, 2, -1);
+        const int ready = poll(watched, count, -1);
         if (ready < 0 && errno == EINTR) {
             continue;
         }
-        return ready > 0 && watched[1].revents == 0;
+        return ready > 0 && (count == 1 || watched[1].revents == 0);
     }
 }
 
@@ -225,60 +241,80 @@ void set_reader_idle(InputQueueState& state, bool idle) {
     state.reader_idle_changed.notify_all();
 }
 
-// Waits until the descriptor has something to read or shutdown wakes us; false on wake.
+// Reads the next bytes into `buffer`; 0 at the end of the input or when woken for shutdown.
 // Meanwhile the reader counts as idle: every line written so far has been delivered.
-bool wait_for_input(InputQueueState& state) {
+std::size_t read_chunk(InputQueueState& state, int fd, char* buffer) {
     set_reader_idle(state, true);
-    const bool woken_for_input = poll_input(state);
+    const bool readable = poll_input(state, fd);
     set_reader_idle(state, false);
-    return woken_for_input;
-}
-
-// Reads one character; EOF at the end of the input or when woken for shutdown.
-int read_char(InputQueueState& state) {
-    for (;;) {
-        errno       = 0;
-        const int c = std::getc(state.in);
-        if (c != EOF) {
-            return c;
+    while (readable) {
+        const ssize_t n = read(fd, buffer, READ_CHUNK);
+        if (n >= 0) {
+            return static_cast<std::size_t>(n);
         }
-        const int error        = errno;
-        const bool would_block = error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
-        if (!std::ferror(state.in) || !would_block) {
-            return EOF;
-        }
-        std::clearerr(state.in);
-        if (!wait_for_input(state)) {
-            return EOF;
+        if (errno != EINTR) {
+            break;
         }
     }
+    return 0;
 }
+
+// Cuts the bytes into lines: a line of at most MAX_LINE_CHARS is delivered whole, a longer
+// one as OVERLONG_LINE, never in part.
+class LineCutter {
+  public:
+    explicit LineCutter(InputQueueState& state) : state_(state) {}
+    void take(char c) {
+        const bool any_end = state_.splitting == LineSplitting::ANY_LINE_END;
+        if (c == '\n' || (c == '\r' && any_end)) {
+            if (!(c == '\n' && after_return_)) {
+                end_line();
+            }
+            after_return_ = c == '\r';
+            return;
+        }
+        after_return_ = false;
+        if (line_.size() < MAX_LINE_CHARS) {
+            line_.push_back(c == '\0' && any_end ? ' ' : c);
+        } else {
+            overlong_ = true;
+        }
+    }
+    void finish() {
+        if (!line_.empty()) {
+            end_line();  // a last line without its line end still counts
+        }
+    }
+
+  private:
+    void end_line() {
+        if (overlong_) {
+            line_ = std::string(OVERLONG_LINE);  // the long buffer goes with it
+        }
+        deliver(state_, line_);
+        overlong_ = false;
+    }
+    InputQueueState& state_;
+    std::string line_;
+    bool after_return_ = false;  // a "\n" right after "\r" ends nothing more
+    bool overlong_     = false;
+};
 
 void read_loop(const std::shared_ptr<InputQueueState>& shared) {
     InputQueueState& state = *shared;
-    std::string line;
-    bool after_return = false;  // a "\n" right after "\r" ends nothing more
-    while (!state.stop_reading) {
-        const int c = read_char(state);
-        if (c == EOF) {
+    const int fd           = fileno(state.in);
+    LineCutter cutter(state);
+    char buffer[READ_CHUNK];
+    while (!state.stop_reading && fd >= 0) {
+        const std::size_t n = read_chunk(state, fd, buffer);
+        if (n == 0) {
             break;
         }
-        const bool any_end = state.splitting == LineSplitting::ANY_LINE_END;
-        if (c == '\n' || (c == '\r' && any_end)) {
-            if (!(c == '\n' && after_return)) {
-                deliver(state, line);
-            }
-            after_return = c == '\r';
-            continue;
-        }
-        after_return = false;
-        if (line.size() < MAX_LINE_CHARS) {  // the rest of a longer line is dropped
-            line.push_back(c == '\0' && any_end ? ' ' : static_cast<char>(c));
+        for (std::size_t i = 0; i < n && !state.stop_reading; ++i) {
+            cutter.take(buffer[i]);
         }
     }
-    if (!line.empty()) {
-        deliver(state, line);  // a last line without its line end still counts
-    }
+    cutter.finish();
     finish_input(state);
 }
 
@@ -292,14 +328,8 @@ InputQueue::InputQueue(std::FILE* in, OutputChannel& out, std::atomic<bool>& sto
     state_->out            = &out;
     state_->stop_flag      = &stop_flag;
     state_->status_request = status_request;
-    const int fd           = fileno(in);
-    // A terminal stays blocking on purpose: it usually shares its open file with standard
-    // output, which must not turn non-blocking.
-    if (fd >= 0 && !isatty(fd) && pipe(state_->wake_pipe) == 0) {
-        const int flags = fcntl(fd, F_GETFL);
-        if (flags >= 0 && fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0) {
-            state_->saved_flags = flags;
-        }
+    if (pipe(state_->wake_pipe) != 0) {
+        state_->wake_pipe[0] = state_->wake_pipe[1] = -1;
     }
     reader_ = std::thread([shared = state_] { read_loop(shared); });
 }
@@ -321,17 +351,13 @@ void InputQueue::shutdown() {
         [[maybe_unused]] const auto written = write(state_->wake_pipe[1], &byte, 1);
     }
     if (reader_.joinable()) {
-        if (state_->saved_flags >= 0 || ended) {
+        if (state_->wake_pipe[1] >= 0 || ended) {
             reader_.join();
         } else {
-            reader_.detach();  // blocked in a terminal read that nothing can wake
+            reader_.detach();  // no pipe to wake it: it touches nothing of ours any more
         }
     }
     std::lock_guard<std::mutex> hold(state_->mutex);
-    if (state_->saved_flags >= 0) {
-        fcntl(fileno(state_->in), F_SETFL, state_->saved_flags);
-        state_->saved_flags = -1;
-    }
     state_->input_ended = true;
     state_->ready.notify_all();
 }
@@ -357,13 +383,11 @@ std::size_t InputQueue::waiting_lines() {
 void InputQueue::begin_search(const SearchInputRules& rules) {
     std::unique_lock<std::mutex> hold(state_->mutex);
     if (rules.read_ahead_waits) {
-        // A terminal's reader blocks in its read and is never seen idle: nothing to wait for.
-        if (state_->saved_flags >= 0) {
-            state_->reader_idle_changed.wait_for(hold, READ_AHEAD_PATIENCE, [this] {
-                return state_->reader_idle || state_->input_ended;
-            });
-        }
-        state_->rules = &rules;
+        state_->reader_idle_changed.wait_for(hold, READ_AHEAD_PATIENCE, [this] {
+            return state_->reader_idle || state_->input_ended;
+        });
+        state_->rules        = &rules;
+        state_->search_began = std::chrono::steady_clock::now();
         return;
     }
     state_->rules = &rules;

@@ -69,6 +69,8 @@ struct SearchInputRules {
     LineAction (*judge)(std::string_view line) = nullptr;
 };
 
+// The console while the engine thinks: every line waits for the move, read-ahead waits.
+const SearchInputRules& console_search_rules();
 // UCI during "go": stop ends it, quit ends it and is queued, isready is answered at once,
 // ponderhit raises the signal flag (the clock of "go ponder" starts).
 const SearchInputRules& uci_search_rules();
@@ -92,11 +94,13 @@ enum class LineSplitting {
 };
 
 // Reads lines from `in` on a thread started by the constructor until the end of the input or
-// shutdown(). Lines end as `splitting` says; lines longer than MAX_LINE_CHARS are cut. The end of
-// the input also stops a running search, so a front end that goes away never leaves the engine
-// searching. `in` must not be read by anyone else while the queue exists; unless it is a terminal,
-// its descriptor is made non-blocking for that time (restored by shutdown) so that shutdown can
-// wake the thread and join it.
+// shutdown(). Lines end as `splitting` says; a line longer than MAX_LINE_CHARS is queued as
+// OVERLONG_LINE. The end of the input also stops a running search (under read-ahead rules
+// unless it came with the script, within a moment of the search's start), so a front end that
+// goes away never leaves the engine searching. The thread reads `in`'s descriptor itself,
+// waiting in poll() beside a pipe of its own that shutdown writes to: nothing may have been
+// read from `in` through its buffer, nobody else may read it while the queue exists, and the
+// descriptor's flags are never changed (a shell or another program may share it).
 class InputQueue {
   public:
     InputQueue(std::FILE* in, OutputChannel& out, std::atomic<bool>& stop_flag,
@@ -122,10 +126,9 @@ class InputQueue {
     // Lines are only queued again.
     void end_search();
 
-    // Ends the reading thread and joins it. On a terminal, where a blocked read cannot be
-    // woken, a thread still reading is detached instead; it touches nothing of the caller's
-    // (output channel, flags) once shutdown has returned. Further next_line calls return the
-    // lines still queued, then false. Called by the destructor.
+    // Ends the reading thread and joins it (detached only when its wake-up pipe could not be
+    // made; it then touches nothing of the caller's once shutdown has returned). Further
+    // next_line calls return the lines still queued, then false. Called by the destructor.
     void shutdown();
 
   private:

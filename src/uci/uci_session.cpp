@@ -5,6 +5,7 @@
 #include "board/move_generation.h"
 #include "book/book_lookup.h"
 #include "book/book_state.h"
+#include "core/line_limits.h"
 #include "core/names.h"
 #include "game/command_log.h"
 #include "game/display.h"
@@ -221,6 +222,11 @@ bool handle_uci_line(const std::string& line) {
 void run_uci_loop(const LineSource& source) {
     std::string line;
     while (!flags.quit_requested && source(line)) {
+        if (line == OVERLONG_LINE) {
+            write_uci_line("info string line too long: more than " +
+                           std::to_string(MAX_LINE_CHARS) + " characters, ignored");
+            continue;
+        }
         if (!handle_uci_line(line)) {
             return;
         }

@@ -134,16 +134,20 @@ TEST(InputQueueNewlineOnly, KeepsEveryByteButTheNewline) {
     std::fclose(in);
 }
 
-TEST_F(QueueFixture, CutsAnOverlongLineAndKeepsTheNext) {
-    std::thread writer([this] {
-        send(std::string(MAX_LINE_CHARS + 5000, 'x') + "\nnext\n");
+// A long line (a UCI move list of a long game) comes whole; a line past the limit is refused
+// whole, as OVERLONG_LINE, and never in part.
+TEST_F(QueueFixture, LongLinesComeWholeAndOverlongOnesAreRefusedWhole) {
+    const std::string long_line = "position startpos moves" + std::string(200000, ' ') + "e2e4";
+    std::thread writer([this, &long_line] {
+        send(long_line + "\n" + std::string(MAX_LINE_CHARS + 5000, 'x') + "\nnext\n" +
+             std::string(MAX_LINE_CHARS + 1, 'y'));
         close_writer();
     });
     const std::vector<std::string> lines = all_lines();
     writer.join();
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0], std::string(MAX_LINE_CHARS, 'x'));
-    EXPECT_EQ(lines[1], "next");
+    const std::vector<std::string> expected{long_line, std::string(OVERLONG_LINE), "next",
+                                            std::string(OVERLONG_LINE)};
+    EXPECT_EQ(lines, expected);
 }
 
 TEST_F(QueueFixture, BinaryGarbageGivesBoundedLinesWithoutNulBytes) {
@@ -286,15 +290,43 @@ TEST_F(QueueFixture, EndOfInputStopsARunningSearch) {
     EXPECT_EQ(all_lines(), std::vector<std::string>{"go infinite"});
 }
 
-TEST_F(QueueFixture, ShutdownJoinsAThreadWaitingForInputAndRestoresTheDescriptor) {
+// The descriptor may be shared with a shell or the next program: its flags never change,
+// and shutdown still wakes a thread waiting for input.
+TEST_F(QueueFixture, ShutdownJoinsAThreadWaitingForInputAndTheDescriptorIsLeftAlone) {
+    const int fd    = fileno(in_);
+    const int flags = fcntl(fd, F_GETFL);
     send("uci\n");
     ASSERT_TRUE(eventually([this] { return queue_->waiting_lines() == 1; }));
-    const int fd = fileno(in_);
-    EXPECT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(fcntl(fd, F_GETFL), flags) << "while the queue reads";
     queue_->shutdown();  // the writer is still open: the thread is woken, not left blocked
-    EXPECT_EQ(fcntl(fd, F_GETFL) & O_NONBLOCK, 0);
+    EXPECT_EQ(fcntl(fd, F_GETFL), flags);
     EXPECT_EQ(all_lines(), std::vector<std::string>{"uci"});
     queue_->shutdown();  // twice is harmless
+}
+
+// A front end that goes away while the engine thinks (at the console, under XBoard on its
+// move) ends the think: nobody is left to read the move.
+TEST_F(QueueFixture, EndOfInputDuringAThinkStopsIt) {
+    queue_->begin_search(xboard_move_search_rules());
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(stop_);
+    close_writer();
+    EXPECT_TRUE(eventually([this] { return stop_.load(); }));
+    queue_->end_search();
+}
+
+TEST_F(QueueFixture, EndOfInputDuringAConsoleThinkStopsIt) {
+    send("go\n");
+    ASSERT_TRUE(eventually([this] { return queue_->waiting_lines() == 1; }));
+    queue_->begin_search(console_search_rules());
+    send("hint\nundo\n");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(stop_) << "lines wait for the move at the console";
+    close_writer();
+    EXPECT_TRUE(eventually([this] { return stop_.load(); }));
+    queue_->end_search();
+    const std::vector<std::string> expected{"go", "hint", "undo"};
+    EXPECT_EQ(all_lines(), expected);
 }
 
 TEST_F(QueueFixture, AFloodWhileNobodyReadsStaysWithinTheBound) {
