@@ -6,6 +6,7 @@
 #include "book/book_state.h"
 #include "core/file_writes.h"
 #include "core/names.h"
+#include "core/whole_file.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -72,14 +73,7 @@ void log_book_game(int side, int index) {
         }
     }
     line.push_back('\n');
-    write_file_when_allowed([line] {
-        std::FILE* log = std::fopen(SEARCH_LOG_NAME, "a");
-        if (log == nullptr) {
-            return;
-        }
-        std::fputs(line.c_str(), log);
-        std::fclose(log);
-    });
+    write_file_when_allowed([line] { append_whole_text(SEARCH_LOG_NAME, line.c_str()); });
 }
 
 // The side to move and its range of matching games, brought up to date with the move text;

@@ -8,6 +8,7 @@
 #include "core/file_writes.h"
 #include "core/names.h"
 #include "core/silent_output.h"
+#include "core/whole_file.h"
 #include "engine/command_interpreter.h"
 #include "engine/process_state.h"
 #include "game/display.h"
@@ -25,12 +26,7 @@
 namespace {
 
 void empty_file(const char* name) {
-    write_file_when_allowed([name] {
-        std::FILE* file = std::fopen(name, "w");
-        if (file != nullptr) {
-            std::fclose(file);
-        }
-    });
+    write_file_when_allowed([name] { write_whole_file(name, [](std::FILE*) { return true; }); });
 }
 
 void print_banner() {
@@ -54,11 +50,9 @@ void read_settings_file() {
         return;
     }
     write_file_when_allowed([] {
-        std::FILE* created = std::fopen(SETTINGS_FILE_NAME, "w");
-        if (created != nullptr) {
-            std::fputs("quiescentsearch on\nusebook on\n", created);
-            std::fclose(created);
-        }
+        write_whole_file(SETTINGS_FILE_NAME, [](std::FILE* created) {
+            return std::fputs("quiescentsearch on\nusebook on\n", created) >= 0;
+        });
     });
     game.settings.quiescence = 1;
     game.settings.use_book   = 1;

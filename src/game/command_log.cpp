@@ -3,6 +3,7 @@
 
 #include "core/file_writes.h"
 #include "core/names.h"
+#include "core/whole_file.h"
 #include "game/input_reader.h"
 
 #include <cstdio>
@@ -12,14 +13,8 @@ void log_command_line(const char* text) {
     if (file_writes() == FileWrites::OFF) {
         return;
     }
-    write_file_when_allowed([line = std::string(text)] {
-        std::FILE* log = std::fopen(COMMAND_LOG_NAME, "a");
-        if (log == nullptr) {
-            return;
-        }
-        std::fprintf(log, "%s\n", line.c_str());
-        std::fclose(log);
-    });
+    write_file_when_allowed(
+        [line = std::string(text) + "\n"] { append_whole_text(COMMAND_LOG_NAME, line.c_str()); });
 }
 
 int read_word_argument(std::FILE* stream, char* buffer) {

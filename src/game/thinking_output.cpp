@@ -4,6 +4,7 @@
 
 #include "core/file_writes.h"
 #include "core/names.h"
+#include "core/whole_file.h"
 #include "game/game.h"
 #include "search/search_state.h"
 
@@ -146,12 +147,6 @@ void append_search_log(const char* text) {
     if (file_writes() == FileWrites::OFF) {
         return;
     }
-    write_file_when_allowed([line = std::string(text)] {
-        std::FILE* log = std::fopen(SEARCH_LOG_NAME, "a");
-        if (log == nullptr) {
-            return;
-        }
-        std::fputs(line.c_str(), log);
-        std::fclose(log);
-    });
+    write_file_when_allowed(
+        [line = std::string(text)] { append_whole_text(SEARCH_LOG_NAME, line.c_str()); });
 }

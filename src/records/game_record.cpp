@@ -4,6 +4,7 @@
 #include "records/game_record.h"
 
 #include "core/file_writes.h"
+#include "core/whole_file.h"
 #include "records/board_files.h"
 
 #include <cstdio>
@@ -47,12 +48,8 @@ void write_move_list(std::FILE* file, const GameMoveText& text, long moves) {
     }
 }
 
-void write_record_now(const GameMoveText& text, const Position& pos, const EngineSettings& settings,
-                      int next_side) {
-    std::FILE* file = std::fopen(GAME_RECORD_FILE, "w");
-    if (file == nullptr) {
-        return;
-    }
+void write_record(std::FILE* file, const GameMoveText& text, const Position& pos,
+                  const EngineSettings& settings, int next_side) {
     int32_t length = text.length;
     if (length < 0) {
         length = 0;
@@ -90,7 +87,16 @@ void write_record_now(const GameMoveText& text, const Position& pos, const Engin
     write_settings_line(file, settings);
     std::fputs("\n", file);
     std::fputs("}\n", file);
-    std::fclose(file);
+}
+
+// The record replaces the old one only once it is complete: a full disk leaves the record of
+// the last move that could be written, never a record cut short.
+void write_record_now(const GameMoveText& text, const Position& pos, const EngineSettings& settings,
+                      int next_side) {
+    write_whole_file(GAME_RECORD_FILE, [&](std::FILE* file) {
+        write_record(file, text, pos, settings, next_side);
+        return true;  // the stream's own errors are caught by the writer
+    });
 }
 
 }  // namespace

@@ -36,6 +36,11 @@ if(Python3_Interpreter_FOUND)
     set_tests_properties(protocol_uci_session_threads PROPERTIES TIMEOUT 600
                          DEPENDS protocol_rules_perft)
     set_tests_properties(protocol_rules_perft PROPERTIES TIMEOUT 120)
+    # Hostile sessions: overlong lines, the end of input during a think, a shared standard
+    # input, a full disk (a file size limit), tables larger than the address space.
+    add_test(NAME protocol_hostile_session
+             COMMAND ${Python3_EXECUTABLE} ${PROTOCOL_DIR}/hostile_session.py $<TARGET_FILE:quodrel>)
+    set_tests_properties(protocol_hostile_session PROPERTIES TIMEOUT 300)
     # The book beside the executable when the working directory has none.
     add_test(NAME protocol_book_location
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/../protocol/book_location.sh
