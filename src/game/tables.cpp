@@ -15,7 +15,14 @@ void resize_hash_table(int32_t kb, std::string* messages) {
     const uint32_t bytes   = static_cast<uint32_t>(kb) * 1024u;
     const uint32_t entries = bytes / 12u;
     const bool too_large   = uint64_t{entries} * 12u > MAX_HASH_TABLE_BYTES;
-    if (too_large || !search_engines.set_table_bytes(uint64_t{entries} * 12u)) {
+    if (search_engines.in_use() == SearchKind::FULL && !too_large) {
+        // The full search keeps the largest table it could have, and says how large.
+        if (!search_engines.set_table_bytes(uint64_t{entries} * 12u)) {
+            put_message(messages, "Insufficient Memory Error!\nPlease use smaller hashtables.\n");
+            kb = static_cast<int32_t>(search_engines.table_bytes() / 1024);
+        }
+    } else if (too_large || !search_engines.set_table_bytes(uint64_t{entries} * 12u,
+                                                            SearchEngines::Shortfall::NOTHING)) {
         put_message(messages, "Insufficient Memory Error!\nPlease use smaller hashtables.\n");
         search_engines.set_default_table();
         put_message(messages, "Hashtables has been set to default.\n");
@@ -33,17 +40,12 @@ void resize_memory_table(int32_t kb, std::string* messages) {
         resize_hash_table(kb, messages);
         return;
     }
-    uint64_t bytes = std::min<uint64_t>(asked, uint64_t{MAX_MEMORY_TABLE_MB} << 20) / 12 * 12;
-    while (!search_engines.set_table_bytes(bytes) && bytes > MAX_HASH_TABLE_BYTES) {
-        bytes = bytes / 2 / 12 * 12;
-    }
-    if (bytes <= MAX_HASH_TABLE_BYTES) {
-        // as large as ever
-        resize_hash_table(static_cast<int32_t>(MAX_HASH_TABLE_BYTES / 1024), messages);
-        return;
-    }
-    put_message(messages, std::to_string(static_cast<int32_t>(bytes / 1024)) +
-                              " KB alocated for hash tables\n");
+    // The largest table that can be had (halving), kept as it was obtained.
+    const uint64_t bytes = std::min<uint64_t>(asked, uint64_t{MAX_MEMORY_TABLE_MB} << 20) / 12 * 12;
+    search_engines.set_table_bytes(bytes);
+    put_message(messages,
+                std::to_string(static_cast<int32_t>(search_engines.table_bytes() / 1024)) +
+                    " KB alocated for hash tables\n");
     if (flags.startup_complete) {
         reimport_masters_book(messages);
         put_message(messages, "\n");

@@ -30,8 +30,12 @@ void reset_option_values() {
 
 namespace {
 
-constexpr int64_t BYTES_PER_MB        = int64_t{1} << 20;
-constexpr const char* NO_MEMORY_REPLY = "not enough memory: the default table is used\n";
+constexpr int64_t BYTES_PER_MB = int64_t{1} << 20;
+// A table that cannot be had at the size asked keeps the largest size that could be had.
+std::string no_memory_reply() {
+    const uint64_t megabytes = search_engines.table_bytes() >> 20;
+    return "not enough memory: a table of " + std::to_string(megabytes) + " MB is used\n";
+}
 
 OptionValue flag(bool on) {
     return {on, 0, {}};
@@ -55,8 +59,7 @@ std::string set_hash(const OptionValue& value) {
         return said;
     }
     if (!search_engines.set_table_bytes(static_cast<uint64_t>(value.number * BYTES_PER_MB))) {
-        said = NO_MEMORY_REPLY;
-        search_engines.set_default_table();
+        said = no_memory_reply();
     }
     reimport_masters_book(&said);
     return said;
@@ -135,7 +138,7 @@ OptionValue search_in_force() {
 }
 
 std::string set_search(const OptionValue& value) {
-    return select_search(static_cast<SearchKind>(value.number)) ? "" : NO_MEMORY_REPLY;
+    return select_search(static_cast<SearchKind>(value.number)) ? "" : no_memory_reply();
 }
 
 OptionValue overhead_default() {

@@ -200,6 +200,20 @@ bool SearchEngines::size_designed(uint64_t bytes, bool keep_same_size) {
     return allocate_hash_table(hash_table, static_cast<uint32_t>(entries)) == 0;
 }
 
+// The designed table at `bytes`, or else at the largest of the halved sizes that can be had:
+// a block that cannot be had is never touched, and the one obtained is kept.
+bool SearchEngines::size_designed_largest(uint64_t bytes) {
+    if (size_designed(bytes, false)) {
+        return true;
+    }
+    for (uint64_t smaller = bytes / 2; smaller >= sizeof(Move); smaller /= 2) {
+        if (size_designed(smaller, false)) {
+            break;
+        }
+    }
+    return false;
+}
+
 bool SearchEngines::size_full(uint64_t bytes) {
     // To the nearest megabyte: "sethashtable" and "memory" sizes are whole 12-byte entries,
     // a few bytes short of the megabytes they name.
@@ -226,18 +240,29 @@ bool SearchEngines::select(SearchKind kind) {
     } else {
         size_full(FULL_MINIMUM_MB * BYTES_PER_MB);
     }
-    const bool sized =
-        kind == SearchKind::FULL ? size_full(table_bytes_) : size_designed(table_bytes_, true);
-    if (sized) {
+    if (kind == SearchKind::FULL ? size_full(table_bytes_) : size_designed(table_bytes_, true)) {
         return true;
     }
-    set_default_table();
+    if (kind == SearchKind::DESIGNED) {
+        size_designed_largest(table_bytes_ / 2);
+    }
+    table_bytes_ = allocated_bytes(kind);  // what could be had becomes the budget
     return false;
 }
 
-bool SearchEngines::set_table_bytes(uint64_t bytes) {
+bool SearchEngines::set_table_bytes(uint64_t bytes, Shortfall shortfall) {
     table_bytes_ = bytes;
-    return in_use_ == SearchKind::FULL ? size_full(bytes) : size_designed(bytes, false);
+    bool sized   = false;
+    if (in_use_ == SearchKind::FULL) {
+        sized = size_full(bytes);  // halves by itself until a table can be had, and keeps it
+    } else {
+        sized = shortfall == Shortfall::NOTHING ? size_designed(bytes, false)
+                                                : size_designed_largest(bytes);
+    }
+    if (!sized && shortfall == Shortfall::KEEP_LARGEST) {
+        table_bytes_ = allocated_bytes(in_use_);
+    }
+    return sized;
 }
 
 void SearchEngines::set_default_table() {

@@ -69,12 +69,16 @@ class SearchEngines {
     // The table budget: the search in use gets all of it, the other its minimum (the designed
     // search the start-up table, the full search one megabyte) until it is selected.
     // Makes `kind` the search in use and sizes both tables for it. False when the table of
-    // `kind` could not get the budget and fell back to its default size (the budget then).
+    // `kind` could not get the budget and kept the largest size it could have (the budget then).
     bool select(SearchKind kind);
     SearchKind in_use() const { return in_use_; }
     // Sets the budget to `bytes` and sizes the table in use. False when that table cannot be
-    // allocated: it then has its default size, and the budget is that size. Never throws.
-    bool set_table_bytes(uint64_t bytes);
+    // had at that size: with KEEP_LARGEST it then has the largest size that could be had on
+    // the way down (halving; memory of a size not kept is never touched) and the budget is
+    // that size; with NOTHING (the designed search's "sethashtable") it is left without
+    // entries for the caller to fall back. Never throws.
+    enum class Shortfall { KEEP_LARGEST, NOTHING };
+    bool set_table_bytes(uint64_t bytes, Shortfall shortfall = Shortfall::KEEP_LARGEST);
     // The table of the search in use at its default size (the designed search's start-up table,
     // the full search's 16 MB or the largest part of it that can be had).
     void set_default_table();
@@ -95,6 +99,7 @@ class SearchEngines {
 
   private:
     bool size_designed(uint64_t bytes, bool keep_same_size);
+    bool size_designed_largest(uint64_t bytes);
     bool size_full(uint64_t bytes);
 
     std::unique_ptr<full::Engine> full_;

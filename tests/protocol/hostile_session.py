@@ -169,6 +169,34 @@ def case_full_disk_keeps_a_whole_game_record(directory):
     assert "a2a3" in record, "no move was recorded before the disk was full"
 
 
+def peak_resident_mb(pid):
+    with open(f"/proc/{pid}/status") as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) // 1024
+    raise AssertionError("no VmHWM")
+
+
+# A table larger than the address space allows: the largest one that could be had is kept
+# (not the default), and no memory is filled for a table that is then thrown away.
+def case_table_too_large_keeps_the_largest(directory):
+    with open(ENGINE, "rb") as f:
+        if b"AddressSanitizer" in f.read():
+            return  # the sanitizers reserve far more address space than any limit leaves
+    for search in ("full", "designed"):
+        engine = Engine(directory, ["--uci"], limit_address_space=1536 << 20)
+        engine.send(f"uci\nsetoption name Search value {search}\n"
+                    "setoption name Hash value 4096\nisready\n")
+        engine.expect(lambda l: l == "readyok", "readyok")
+        said = [l for l in engine.lines if "not enough memory" in l]
+        peak = peak_resident_mb(engine.process.pid)
+        engine.finish()
+        assert said and said[0].startswith("info string not enough memory: a table of "), said
+        kept = int(said[0].split("a table of ")[1].split()[0])
+        assert kept > 16, f"{search}: only {kept} MB kept"
+        assert peak < kept + 400, f"{search}: {peak} MB resident at the peak for {kept} MB kept"
+
+
 CASES = [
     case_long_move_list,
     case_overlong_line_refused,
@@ -177,6 +205,7 @@ CASES = [
     case_shared_input_keeps_its_flags,
     case_full_disk_keeps_the_saved_game,
     case_full_disk_keeps_a_whole_game_record,
+    case_table_too_large_keeps_the_largest,
 ]
 
 

@@ -45,7 +45,11 @@ uci=$(printf 'uci\nsetoption name Hash value 2048\nisready\nposition startpos\ng
     "$engine" --uci 2>&1)
 status=$?
 [ $status -eq 0 ] || { echo "uci: exit status $status"; failed=1; }
-expect uci "$uci" "info string not enough memory: the default table is used"
+# The largest table that could be had is kept (not the default one), and named.
+if ! printf '%s\n' "$uci" | grep -Eq '^info string not enough memory: a table of ([2-9][0-9]|[0-9]{3,}) MB is used$'; then
+    echo "uci: no \"a table of N MB is used\" line with a table larger than the default"
+    failed=1
+fi
 expect uci "$uci" "readyok"
 expect_move uci "$uci" "bestmove "
 
