@@ -5,7 +5,7 @@
 #
 # Usage: tools/full_match.sh OPPONENT [GAMES [MINUTES[+INCREMENT] [MOVES_PER_SESSION]]]
 #   OPPONENT: fairymax | phalanx | hoichess | sjeng | gnuchess | glaurung | toga2 | ethereal
-#             | designed | stockfish:ELO
+#             | designed | stockfish:ELO | stockfish | stockfish-classical | fairy-stockfish
 #   (designed: the engine itself as an XBoard engine, with its designed search)
 #   MINUTES 0:30+0.3 is 30 s a game and 0.3 s a move (the session length is then unused).
 # Environment: BUILD_DIR (default build), MATCH_DIR (default a new temporary directory),
@@ -105,6 +105,13 @@ gnuchess)
     printf '[PolyGlot]\nEngineCommand = gnuchess -u\nEngineDir = .\n[Engine]\nHash = 16\n' \
         >"$work/gnuchess.ini"
     second=(-scp "polyglot $work/gnuchess.ini")
+    ;;
+stockfish | fairy-stockfish)
+    uci_opponent "$opponent"
+    ;;
+stockfish-classical)
+    uci_opponent stockfish
+    printf 'Use NNUE = false\n' >>"$work/opponent.ini"
     ;;
 stockfish:*)
     elo=${opponent#stockfish:}
