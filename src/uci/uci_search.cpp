@@ -14,6 +14,7 @@
 #include "protocol/report_format.h"
 #include "search/search_state.h"
 #include "search/wdl.h"
+#include "strong/time/time_manager.h"
 #include "uci/go_timer.h"
 #include "uci/uci_go_plan.h"
 #include "uci/uci_moves.h"
@@ -49,6 +50,28 @@ struct GoRun {
     uint64_t nodes = 0;
     int written    = 0;
 };
+
+// The full search's optimum and maximum from its own time manager, in place of the time
+// policy's limits; `watchdog_ms` becomes the maximum, which only a ponder's timer needs (the
+// full search stops itself at the maximum, but cannot see "ponderhit" start the clock).
+ThinkTime with_full_budget(ThinkTime time, const UciClock& clock) {
+    if (clock.until_stopped) {
+        return time;
+    }
+    full::MoveClock move_clock;
+    move_clock.remaining_ms       = clock.remaining_ms.value_or(-1);
+    move_clock.increment_ms       = clock.increment_ms;
+    move_clock.moves_to_go        = clock.moves_to_go;
+    move_clock.movetime_ms        = clock.movetime_ms.value_or(-1);
+    move_clock.overhead_ms        = clock.overhead_ms;
+    const full::TimeBudget budget = full::time_budget(move_clock);
+    if (budget.maximum_ms > 0) {
+        time.soft_ms     = budget.optimum_ms;
+        time.hard_ms     = budget.maximum_ms;
+        time.watchdog_ms = budget.maximum_ms;
+    }
+    return time;
+}
 
 // Ends the search where its plan says an iteration should end it: a mate within the number
 // of moves of "go mate", or past the soft limit after "ponderhit" (the search itself, run
@@ -111,12 +134,18 @@ void wait_for_release(const GoPlan& plan) {
 Move choose_move(GoRun& run) {
     const GoPlan& plan   = run.plan;
     int64_t hard_ms      = -1;
+    const bool full      = selected_search() == SearchKind::FULL;
     const auto plan_time = [&] {
         ThinkTime time = plan_think(run.plan.clock, game.position, run.plan.settings);
         run.real_time  = plan.pondering
                              ? plan_think(run.plan.real_clock, game.position, run.plan.settings)
                              : time;
-        hard_ms        = run.real_time.watchdog_ms;
+        if (full) {
+            time          = with_full_budget(time, run.plan.clock.uci);
+            run.real_time = with_full_budget(run.real_time, run.plan.real_clock.uci);
+        }
+        // No timer ends the full search but a ponder's, whose clock starts at "ponderhit".
+        hard_ms = full && !plan.pondering ? -1 : run.real_time.watchdog_ms;
         return time;
     };
     const auto before_search = [&] {

@@ -72,6 +72,22 @@ struct PonderRun {
     bool shown_after_hit = false;  // an iteration was shown since the hit
 };
 
+// Offers the ponder's move for the reply the engine pondered on.
+void offer_ponder_result(const Position& reached, const SearchResult& result, int32_t last_depth,
+                         const PonderRun& run, std::chrono::steady_clock::time_point started) {
+    ReadyReply ready;
+    ready.result      = result;
+    ready.used_centis = static_cast<int32_t>(ms_since_ponder_hit() / 10);
+    ready.last_depth  = last_depth;
+    ready.line        = run.line;
+    // A search that ended at the hit (or before it) still shows the line of its move.
+    if (!run.shown_after_hit && run.iterations.load() > 0) {
+        ready.unshown          = run.last;
+        ready.unshown->elapsed = clamp_to_int32(ms_since(started) / 10);  // the time searched
+    }
+    offer_ready_reply(reached, ready);
+}
+
 }  // namespace
 
 int hard_command(std::FILE*) {
@@ -137,17 +153,7 @@ void ponder_if_asked() {
     end_search_input();
 
     if (ponder_hit() || !stopped) {
-        ReadyReply ready;
-        ready.result      = result;
-        ready.used_centis = static_cast<int32_t>(ms_since_ponder_hit() / 10);
-        ready.last_depth  = settings.last_depth;
-        ready.line        = run.line;
-        // A search that ended at the hit (or before it) still shows the line of its move.
-        if (!run.shown_after_hit && run.iterations.load() > 0) {
-            ready.unshown          = run.last;
-            ready.unshown->elapsed = clamp_to_int32(ms_since(started) / 10);  // the time searched
-        }
-        offer_ready_reply(reached, ready);
+        offer_ponder_result(reached, result, settings.last_depth, run, started);
     }
     if (!stopped) {
         forget_expected_reply();  // complete: no second ponder of the same position

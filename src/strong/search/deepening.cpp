@@ -4,6 +4,7 @@
 
 #include "strong/board/board_link.h"
 #include "strong/board/movegen.h"
+#include "strong/time/time_manager.h"
 
 #include <algorithm>
 
@@ -13,6 +14,7 @@ namespace {
 
 constexpr int ASPIRATION_DEPTH  = 5;
 constexpr int ASPIRATION_WINDOW = 25;
+constexpr double NEUTRAL_SHARE  = 0.6;  // a best move's share of the nodes that scales nothing
 
 int mate_moves_of(int score) {
     if (score > MATE_BOUND) {
@@ -97,10 +99,11 @@ void report_lines(std::vector<FullIteration>& lines, const Deepening& run) {
 }
 
 // Whether the iteration just completed at `depth` is the last one.
-bool iteration_ends(const FullIteration& it, int depth, int root_count, const Deepening& run) {
+bool iteration_ends(const FullIteration& it, int depth, int root_count, const Deepening& run,
+                    const TimeManager& time) {
     const FullSearchLimits& limits = run.limits;
     const bool single_reply        = root_count == 1 && limits.soft_ms > 0;
-    const bool soft_spent          = limits.soft_ms > 0 && it.elapsed_ms >= limits.soft_ms;
+    const bool soft_spent          = time.spent(it.elapsed_ms);
     const bool mate_settled        = it.mate_moves != 0 && depth >= 2 * std::abs(it.mate_moves) + 4;
     const bool stopped             = run.stop != nullptr && run.stop->load();  // by a listener, say
     return stopped || single_reply || soft_spent || (mate_settled && limits.soft_ms > 0);
@@ -183,6 +186,7 @@ void deepen(NodeSearch& search, const RootSet& root, const Deepening& run,
     const int line_count = std::clamp(limits.lines, 1, root_count);
     const int max_depth  = limits.max_depth > 0 ? std::min(limits.max_depth, MAX_PLY) : MAX_PLY;
     std::vector<int> previous(static_cast<std::size_t>(line_count), 0);
+    TimeManager time({limits.soft_ms, limits.hard_ms});
     bool completed_any = false;
     for (int depth = 1; depth <= max_depth; ++depth) {
         std::vector<FullIteration> lines = search_lines(search, depth, root, previous, result.best);
@@ -197,7 +201,10 @@ void deepen(NodeSearch& search, const RootSet& root, const Deepening& run,
         report_lines(lines, run);
         result.best = lines.front().pv.front();
         result.last = lines.front();
-        if (iteration_ends(result.last, depth, root_count, run)) {
+        // With several lines the last root search was not the best line's.
+        time.iteration_done(result.best, result.last.score_cp,
+                            line_count == 1 ? search.root_best_share() : NEUTRAL_SHARE);
+        if (iteration_ends(result.last, depth, root_count, run, time)) {
             break;
         }
     }

@@ -242,6 +242,49 @@ FastMove MovePicker::next_evasion() {
     return NO_FAST_MOVE;
 }
 
+// The next killer or counter move that is quiet and legal here.
+[[gnu::always_inline]] inline FastMove MovePicker::next_refutation() {
+    while (refutation_ < 3 && !skip_quiets_) {
+        const FastMove m = refutations_[refutation_++];
+        if (m != NO_FAST_MOVE && m != table_move_ && !board_.is_tactical(m) && board_.is_legal(m)) {
+            kind_ = MoveKind::KILLER;
+            return m;
+        }
+    }
+    stage_ = MAKE_QUIET;
+    return NO_FAST_MOVE;
+}
+
+// The next quiet move not tried already, put in order as it is reached.
+[[gnu::always_inline]] inline FastMove MovePicker::next_quiet() {
+    while (index_ < end_ && !skip_quiets_) {
+        if (index_ == sorted_end_) {
+            order_next_quiet();
+        }
+        const FastMove m = list_.moves[index_++].move;
+        if (!tried_before(m)) {
+            kind_ = MoveKind::QUIET;
+            return m;
+        }
+    }
+    index_ = bad_begin_;
+    stage_ = BAD_TACTICAL;
+    return NO_FAST_MOVE;
+}
+
+// The next capture that loses material, best first.
+[[gnu::always_inline]] inline FastMove MovePicker::next_bad_tactical() {
+    while (index_ < bad_end_) {
+        const FastMove m = list_.moves[best_from(index_++, bad_end_)].move;
+        if (m != table_move_) {
+            kind_ = MoveKind::BAD_CAPTURE;
+            return m;
+        }
+    }
+    stage_ = DONE;
+    return NO_FAST_MOVE;
+}
+
 FastMove MovePicker::next() {
     for (;;) {
         switch (stage_) {
@@ -271,39 +314,19 @@ FastMove MovePicker::next() {
             }
             break;
         case REFUTATIONS:
-            while (refutation_ < 3 && !skip_quiets_) {
-                const FastMove m = refutations_[refutation_++];
-                if (m != NO_FAST_MOVE && m != table_move_ && !board_.is_tactical(m) &&
-                    board_.is_legal(m)) {
-                    kind_ = MoveKind::KILLER;
-                    return m;
-                }
+            if (const FastMove m = next_refutation(); m != NO_FAST_MOVE) {
+                return m;
             }
-            stage_ = MAKE_QUIET;
             break;
         case QUIETS:
-            while (index_ < end_ && !skip_quiets_) {
-                if (index_ == sorted_end_) {
-                    order_next_quiet();
-                }
-                const FastMove m = list_.moves[index_++].move;
-                if (!tried_before(m)) {
-                    kind_ = MoveKind::QUIET;
-                    return m;
-                }
+            if (const FastMove m = next_quiet(); m != NO_FAST_MOVE) {
+                return m;
             }
-            index_ = bad_begin_;
-            stage_ = BAD_TACTICAL;
             break;
         case BAD_TACTICAL:
-            while (index_ < bad_end_) {
-                const FastMove m = list_.moves[best_from(index_++, bad_end_)].move;
-                if (m != table_move_) {
-                    kind_ = MoveKind::BAD_CAPTURE;
-                    return m;
-                }
+            if (const FastMove m = next_bad_tactical(); m != NO_FAST_MOVE) {
+                return m;
             }
-            stage_ = DONE;
             break;
         case EVASIONS:
             return next_evasion();

@@ -47,6 +47,9 @@ class MovePicker {
     void order_next_quiet();
     FastMove next_good_tactical();
     FastMove next_evasion();
+    FastMove next_refutation();
+    FastMove next_quiet();
+    FastMove next_bad_tactical();
     void score_tactical(int begin, int end);
     void score_evasions();
     int best_from(int index, int end);

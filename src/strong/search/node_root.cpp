@@ -19,10 +19,12 @@ void NodeSearch::begin(const EvalStyle& style, const FullSearchLimits& limits,
         f.has_excluded              = false;
     }
     nodes_.store(0, std::memory_order_relaxed);
-    seldepth_      = 0;
-    stopped_       = false;
-    root_has_best_ = false;
-    root_best_     = NO_FAST_MOVE;
+    seldepth_         = 0;
+    stopped_          = false;
+    root_has_best_    = false;
+    root_best_        = NO_FAST_MOVE;
+    root_best_nodes_  = 0;
+    root_start_nodes_ = 0;
     root_moves_.clear();
 }
 
@@ -36,6 +38,12 @@ void NodeSearch::set_root(const Board& root, const std::vector<uint64_t>& game_k
     game_keys_   = static_cast<int>(keys_.size());
     keys_.resize(keys_.size() + MAX_PLY + 2);
     keys_[game_keys_] = root.key();
+}
+
+double NodeSearch::root_best_share() const {
+    const int64_t searched = nodes() - root_start_nodes_;
+    return searched > 0 ? static_cast<double>(root_best_nodes_) / static_cast<double>(searched)
+                        : 0.0;
 }
 
 Move NodeSearch::root_best() const {

@@ -1,33 +1,19 @@
-// The node search: principal variation search with the table, null move, reverse futility,
-// futility and late-move pruning, late-move reductions, check and singular extensions and
-// mate-distance pruning; the capture search below it skips captures that lose material.
+// The node search: principal variation search with the table, mate-distance pruning, the
+// draws by rule, check and singular extensions, reverse futility and the null move before
+// any move is tried; the move loop (move_loop.cpp) and the capture search (quiescence.cpp)
+// below it.
 #include "strong/search/node_search.h"
 
 #include "strong/board/board_link.h"
 #include "strong/search/move_picker.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 
 namespace full {
 
 namespace {
 
 constexpr int POLL_INTERVAL = 2048;  // nodes between looks at the clock and the stop flag
-
-// Late-move reductions by depth and number of moves searched.
-struct ReductionTable {
-    std::array<std::array<int8_t, 64>, 64> r{};
-    ReductionTable() {
-        for (int d = 1; d < 64; ++d) {
-            for (int m = 1; m < 64; ++m) {
-                r[d][m] = static_cast<int8_t>(0.75 + std::log(d) * std::log(m) / 2.25);
-            }
-        }
-    }
-};
-const ReductionTable REDUCTIONS;
 
 bool has_legal_move(const Board& board) {
     FastMoveList list;
@@ -40,21 +26,11 @@ bool has_pieces(const Board& board) {
     return (board.pieces(side) & ~board.pieces(side, PAWN) & ~board.pieces(side, KING)) != 0;
 }
 
-// Near the leaves, after a first move, quiet moves when the static evaluation is far below
-// alpha or when many moves were already tried (futility and late-move pruning). Nothing it
-// looks at changes while moves are pruned: once one quiet move goes, every later one does.
-bool late_quiet(int depth, int searched, bool futile, bool improving) {
-    return depth <= 3 && (futile || searched >= 3 + depth * depth * (improving ? 2 : 1));
-}
-
-// Near the leaves, after a first move, moves that lose material in the exchange on their
-// square.
-bool loses_exchange(const Board& board, FastMove move, bool tactical, MoveKind kind, int depth) {
-    if (!tactical) {
-        return depth <= 3 && static_exchange(board, move) < -30 * depth * depth;
-    }
-    const bool good = kind == MoveKind::TABLE || kind == MoveKind::GOOD_CAPTURE;
-    return depth <= 4 && !good && static_exchange(board, move) < -100 * depth;
+// Whether the table's result, searched at least `depth` deep, settles the node.
+bool table_cuts(const TableHit& hit, int depth, int alpha, int beta) {
+    return hit.found && hit.depth >= depth &&
+           (hit.bound == BOUND_EXACT || (hit.bound == BOUND_LOWER && hit.score >= beta) ||
+            (hit.bound == BOUND_UPPER && hit.score <= alpha));
 }
 
 }  // namespace
@@ -126,7 +102,9 @@ void NodeSearch::update_pv(int ply, FastMove move) {
 }
 
 int NodeSearch::search_root(int depth, int alpha, int beta) {
-    seldepth_ = 0;
+    seldepth_         = 0;
+    root_start_nodes_ = nodes();
+    root_best_nodes_  = 0;
     return negamax(alpha, beta, depth, 0, false);
 }
 
@@ -155,32 +133,18 @@ int NodeSearch::negamax(int alpha, int beta, int depth, int ply, bool allow_null
         return 0;
     }
     const TableHit hit = table_.probe(f.board.key(), ply);
-    if (hit.found && !pv_node && !f.has_excluded && hit.depth >= depth &&
-        (hit.bound == BOUND_EXACT || (hit.bound == BOUND_LOWER && hit.score >= beta) ||
-         (hit.bound == BOUND_UPPER && hit.score <= alpha))) {
+    if (!pv_node && !f.has_excluded && table_cuts(hit, depth, alpha, beta)) {
         return hit.score;
     }
     f.static_eval = f.board.in_check() ? -INFINITE : static_eval(ply);
     const bool improving =
         !f.board.in_check() && ply >= 2 && f.static_eval > frames_[ply - 2].static_eval;
-    // The table's score, on the side its bound allows, is a better guess than the evaluation.
-    int eval = f.static_eval;
-    if (hit.found && !f.board.in_check() && std::abs(hit.score) < MATE_BOUND &&
-        (hit.bound == BOUND_EXACT || (hit.bound == BOUND_LOWER && hit.score > eval) ||
-         (hit.bound == BOUND_UPPER && hit.score < eval))) {
-        eval = hit.score;
+    int score = 0;
+    if (!pv_node && prunes_before_moves(beta, depth, ply, hit, improving, allow_null, score)) {
+        return score;
     }
-    if (!pv_node && !f.board.in_check() && !f.has_excluded && std::abs(beta) < MATE_BOUND) {
-        if (depth <= 6 && eval - 90 * depth + (improving ? 30 : 0) >= beta) {
-            return eval;  // reverse futility: far above beta with little depth left
-        }
-        int score = 0;
-        if (allow_null && null_move_prunes(beta, depth, ply, eval, score)) {
-            return score;
-        }
-        if (stopped_) {
-            return 0;
-        }
+    if (stopped_) {
+        return 0;
     }
     if (pv_node && !hit.has_move && depth >= 4) {
         --depth;  // no move to try first: a shallower search finds one sooner
@@ -197,6 +161,29 @@ int NodeSearch::negamax(int alpha, int beta, int depth, int ply, bool allow_null
         }
     }
     return search_moves(alpha, beta, depth, ply, hit, improving, extend);
+}
+
+// Before any move, out of check: reverse futility (far above beta with little depth left)
+// and the null move, on the table's score where its bound says it is the better guess.
+[[gnu::always_inline]] inline bool NodeSearch::prunes_before_moves(int beta, int depth, int ply,
+                                                                   const TableHit& hit,
+                                                                   bool improving, bool allow_null,
+                                                                   int& score) {
+    const Frame& f = frames_[ply];
+    if (f.board.in_check() || f.has_excluded || std::abs(beta) >= MATE_BOUND) {
+        return false;
+    }
+    int eval = f.static_eval;
+    if (hit.found && std::abs(hit.score) < MATE_BOUND &&
+        (hit.bound == BOUND_EXACT || (hit.bound == BOUND_LOWER && hit.score > eval) ||
+         (hit.bound == BOUND_UPPER && hit.score < eval))) {
+        eval = hit.score;
+    }
+    if (depth <= 6 && eval - 90 * depth + (improving ? 30 : 0) >= beta) {
+        score = eval;
+        return true;
+    }
+    return allow_null && null_move_prunes(beta, depth, ply, eval, score);
 }
 
 // Singular extension: when every other move falls well short of the table move's score in a
@@ -232,154 +219,6 @@ bool NodeSearch::null_move_prunes(int beta, int depth, int ply, int eval, int& s
         score = beta;  // a mate found after passing proves nothing
     }
     return true;
-}
-
-int NodeSearch::reduction(int depth, int moves_searched, bool pv_node, bool improving,
-                          bool refutation) const {
-    int r = REDUCTIONS.r[std::min(depth, 63)][std::min(moves_searched, 63)];
-    if (pv_node) {
-        --r;
-    }
-    if (!improving) {
-        ++r;
-    }
-    if (refutation) {
-        --r;
-    }
-    return std::clamp(r, 0, depth - 2);
-}
-
-int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const TableHit& hit,
-                             bool improving, bool extend_table_move) {
-    Frame& f              = frames_[ply];
-    const bool pv_node    = beta - alpha > 1;
-    const int alpha_start = alpha;
-    const FastMove table  = hit.has_move ? fast_move_of(hit.move) : NO_FAST_MOVE;
-    const bool may_prune  = !pv_node && !f.board.in_check() && ply > 0;
-    const int futile      = f.static_eval + 100 + 100 * depth;
-    MovePicker picker(f.board, table, f.killers, counter_move(ply), history_);
-    FastMove quiets[64];
-    int quiet_count = 0, searched = 0, legal = 0, best_score = -INFINITE;
-    FastMove best_move = NO_FAST_MOVE;
-    // Once quiet moves are pruned, every later one is: the picker is told before it
-    // generates them (nothing the test looks at falls while the moves are tried).
-    const auto pruning = [&] { return may_prune && searched > 0 && best_score > -MATE_BOUND; };
-    const auto quiets_pruned = [&] {
-        return pruning() && late_quiet(depth, searched, futile <= alpha, improving);
-    };
-    for (FastMove move; (move = picker.next()) != NO_FAST_MOVE;) {
-        ++legal;
-        if ((f.has_excluded && move == f.excluded) || (ply == 0 && !root_move_allowed(move))) {
-            continue;
-        }
-        const bool tactical = f.board.is_tactical(move);
-        if (!tactical && quiets_pruned()) {
-            picker.skip_quiets();  // the rest would go the same way
-            continue;
-        }
-        if (pruning() && loses_exchange(f.board, move, tactical, picker.kind(), depth)) {
-            continue;
-        }
-        enter_child(ply, move);
-        const bool refutation =
-            picker.kind() == MoveKind::TABLE || picker.kind() == MoveKind::KILLER;
-        const MoveContext context{searched, tactical, improving, pv_node, refutation};
-        const bool extended = extend_table_move && searched == 0 && move == table;
-        const int score     = search_child(alpha, beta, depth + (extended ? 1 : 0), ply, context);
-        if (stopped_) {
-            return 0;
-        }
-        ++searched;
-        if (score > best_score) {
-            best_score = score;
-            best_move  = move;
-            if (score > alpha) {
-                alpha = score;
-                update_pv(ply, move);
-                if (ply == 0) {
-                    root_best_     = move;
-                    root_has_best_ = true;
-                }
-                if (score >= beta) {
-                    if (!tactical) {
-                        reward_quiets(ply, move, quiets, quiet_count, depth);
-                    }
-                    break;
-                }
-            }
-        }
-        if (!tactical && quiet_count < 64) {
-            quiets[quiet_count++] = move;
-        }
-        if (quiets_pruned()) {
-            picker.skip_quiets();
-        }
-    }
-    if (legal == 0) {
-        return f.board.in_check() ? -MATE_SCORE + ply : 0;
-    }
-    if (f.has_excluded) {
-        return searched == 0 ? alpha_start : best_score;  // not stored: one move was left out
-    }
-    if (ply == 0 && !root_moves_.empty()) {
-        return best_score;  // the best of some root moves only: not the position's result
-    }
-    const Bound bound = best_score >= beta         ? BOUND_LOWER
-                        : best_score > alpha_start ? BOUND_EXACT
-                                                   : BOUND_UPPER;
-    const Move stored = move_of(best_move);
-    table_.store(f.board.key(), ply, best_move != NO_FAST_MOVE ? &stored : nullptr, best_score,
-                 depth, bound);
-    return best_score;
-}
-
-// The child after `move`: the first move with the full window, later ones with a null
-// window (reduced when late and quiet), searched again when they beat alpha.
-int NodeSearch::search_child(int alpha, int beta, int depth, int ply, const MoveContext& c) {
-    if (c.searched == 0) {
-        return -negamax(-beta, -alpha, depth - 1, ply + 1, true);
-    }
-    int r = 0;
-    if (depth >= 3 && c.searched >= 2 && !c.tactical && !frames_[ply].board.in_check() &&
-        !frames_[ply + 1].board.in_check()) {
-        r = reduction(depth, c.searched, c.pv_node, c.improving, c.refutation);
-    }
-    int score = -negamax(-alpha - 1, -alpha, depth - 1 - r, ply + 1, true);
-    if (score > alpha && r > 0) {
-        score = -negamax(-alpha - 1, -alpha, depth - 1, ply + 1, true);
-    }
-    if (score > alpha && score < beta) {
-        score = -negamax(-beta, -alpha, depth - 1, ply + 1, true);
-    }
-    return score;
-}
-
-FastMove NodeSearch::counter_move(int ply) const {
-    const Frame& f = frames_[ply];
-    if (f.move == NO_FAST_MOVE) {
-        return NO_FAST_MOVE;
-    }
-    const int to = move_to(f.move);
-    return history_.counter[f.board.side() ^ 1][f.board.type_on(to)][to];
-}
-
-void NodeSearch::reward_quiets(int ply, FastMove best, const FastMove* tried, int tried_count,
-                               int depth) {
-    Frame& f = frames_[ply];
-    if (f.killers[0] != best) {
-        f.killers[1] = f.killers[0];
-        f.killers[0] = best;
-    }
-    const int side = f.board.side();
-    if (f.move != NO_FAST_MOVE) {
-        const int to                                        = move_to(f.move);
-        history_.counter[side ^ 1][f.board.type_on(to)][to] = best;
-    }
-    const int bonus = std::min(depth * depth, 400);
-    history_.reward(side, best, bonus);
-    for (int i = 0; i < tried_count; ++i) {
-        history_.reward(side, tried[i], -bonus);
-    }
 }
 
 }  // namespace full

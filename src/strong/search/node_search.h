@@ -66,6 +66,8 @@ class NodeSearch {
     // Read by the main thread while a helper thread counts.
     int64_t nodes() const { return nodes_.load(std::memory_order_relaxed); }
     int seldepth() const { return seldepth_; }
+    // The share of the latest root search's nodes that went to its best move (0 to 1).
+    double root_best_share() const;
     int64_t elapsed_ms() const;
     std::vector<Move> principal_variation() const;
 
@@ -73,8 +75,22 @@ class NodeSearch {
     int negamax(int alpha, int beta, int depth, int ply, bool allow_null);
     int quiescence(int alpha, int beta, int ply);
     bool null_move_prunes(int beta, int depth, int ply, int eval, int& score);
+    bool prunes_before_moves(int beta, int depth, int ply, const TableHit& hit, bool improving,
+                             bool allow_null, int& score);
     int search_moves(int alpha, int beta, int depth, int ply, const TableHit& hit, bool improving,
                      bool extend_table_move);
+    // What a node's move loop has found so far.
+    struct MoveLoop {
+        static constexpr int QUIETS = 64;  // quiet moves remembered to punish on a cut-off
+        int best_score              = -INFINITE;
+        FastMove best_move          = NO_FAST_MOVE;
+        int searched = 0, legal = 0, quiet_count = 0;
+        int64_t nodes_before = 0;  // at the root: the node count before the current move
+        FastMove quiets[QUIETS];
+    };
+    bool takes_best(int ply, FastMove move, int score, int& alpha, int beta, int depth,
+                    MoveLoop& loop);
+    int node_result(int ply, int alpha_start, int beta, int depth, const MoveLoop& loop);
     int singular_test(int beta, int depth, int ply, const TableHit& hit, bool& extend);
     // What the move loop knows about a move when it searches the child after it.
     struct MoveContext {
@@ -115,12 +131,14 @@ class NodeSearch {
     std::vector<uint64_t> keys_;  // the game's keys, then one per ply of the line
     int game_keys_ = 0;           // index of the root's key in keys_
     FastMove pv_[MAX_PLY + 1][MAX_PLY + 1];
-    int pv_length_[MAX_PLY + 1]             = {};
-    alignas(64) std::atomic<int64_t> nodes_ = 0;  // read by other threads: a line of its own
-    alignas(64) int seldepth_               = 0;
-    bool stopped_                           = false;
-    bool root_has_best_                     = false;
-    FastMove root_best_                     = NO_FAST_MOVE;
+    int pv_length_[MAX_PLY + 1] = {};
+    std::atomic<int64_t> nodes_ = 0;  // read by other threads while this one counts
+    int seldepth_               = 0;
+    bool stopped_               = false;
+    bool root_has_best_         = false;
+    FastMove root_best_         = NO_FAST_MOVE;
+    int64_t root_best_nodes_    = 0;  // nodes below the best root move of the latest root search
+    int64_t root_start_nodes_   = 0;  // the node count when that search began
     std::vector<FastMove> root_moves_;
 };
 

@@ -10,8 +10,10 @@
 struct FullSearchLimits {
     int max_depth     = 0;  // 0 = no limit (up to the ply limit, full::MAX_PLY)
     int64_t max_nodes = 0;  // 0 = no limit
-    int64_t soft_ms   = 0;  // no new iteration is started past this; 0 = none
-    int64_t hard_ms   = 0;  // the search stops at once; 0 = none
+    // The time manager's optimum (scaled after each iteration, no new iteration past it) and
+    // maximum (the search stops at once); 0 = none.
+    int64_t soft_ms = 0;
+    int64_t hard_ms = 0;
     // The root moves searched; empty for all. Moves not legal at the root are left out, and
     // when none is legal every move is searched.
     std::vector<Move> root_moves;
