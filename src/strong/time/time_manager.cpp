@@ -61,7 +61,8 @@ void TimeManager::iteration_done(const Move& best, int score, double best_share)
     if (iterations_ < SETTLED_DEPTH) {
         return;
     }
-    const double stability = STABILITY[std::min<std::size_t>(static_cast<std::size_t>(stable_), std::size(STABILITY) - 1)];
+    const double stability = STABILITY[std::min<std::size_t>(static_cast<std::size_t>(stable_),
+                                                             std::size(STABILITY) - 1)];
     const double fall      = std::clamp(1.0 + falling / 150.0, 0.9, 1.5);
     const double effort    = std::clamp(1.6 - std::clamp(best_share, 0.0, 1.0), 0.65, 1.45);
     scale_                 = std::clamp(stability * fall * effort, 0.35, 2.5);
