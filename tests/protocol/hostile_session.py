@@ -181,7 +181,7 @@ def peak_resident_mb(pid):
 # (not the default), and no memory is filled for a table that is then thrown away.
 def case_table_too_large_keeps_the_largest(directory):
     with open(ENGINE, "rb") as f:
-        if b"AddressSanitizer" in f.read():
+        if b"__asan_init" in f.read():
             return  # the sanitizers reserve far more address space than any limit leaves
     for search in ("full", "designed"):
         engine = Engine(directory, ["--uci"], limit_address_space=1536 << 20)
