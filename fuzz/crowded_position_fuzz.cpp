@@ -11,7 +11,7 @@
 #include "board/setup.h"
 #include "fuzz/board_check.h"
 #include "strong/board/movegen.h"
-#include "strong/search/full_search.h"
+#include "strong/engine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         pos.side_to_move       = static_cast<uint8_t>(pos.side_to_move ^ 1);
         pos.fifty_move_counter = 0;
     }
-    static FullSearch search(1);
+    static full::Engine search(1);
     search.clear();
     FullSearchLimits limits;
     limits.max_depth = 1;
