@@ -48,6 +48,11 @@ bool write_in_place(const char* name, const std::function<bool(std::FILE*)>& wri
 
 bool write_whole_file(const char* name, const std::function<bool(std::FILE*)>& write) {
     std::error_code error;
+    const fs::file_status status = fs::status(name, error);  // of what a link names
+    const bool exists            = !error && fs::exists(status);
+    if (exists && !fs::is_regular_file(status)) {
+        return write_in_place(name, write);  // /dev/null, /dev/stdout, a pipe
+    }
     std::string target = name;
     if (fs::is_symlink(target, error)) {
         const fs::path resolved = fs::weakly_canonical(target, error);
@@ -55,11 +60,6 @@ bool write_whole_file(const char* name, const std::function<bool(std::FILE*)>& w
             return false;
         }
         target = resolved.string();
-    }
-    const fs::file_status status = fs::status(target, error);
-    const bool exists            = !error && fs::exists(status);
-    if (exists && !fs::is_regular_file(status)) {
-        return write_in_place(target.c_str(), write);
     }
     std::string temporary;
     std::FILE* file = open_temporary(target, temporary);

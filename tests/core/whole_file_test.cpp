@@ -116,6 +116,7 @@ TEST_F(WholeFileTest, DevicesAreWrittenInPlaceAndTheirFailureReported) {
     EXPECT_FALSE(write_whole_file("/dev/full", writer_of("anything")));
     EXPECT_TRUE(write_whole_file("/dev/null", writer_of("anything")));
     EXPECT_TRUE(fs::is_character_file("/dev/full")) << "a device is never replaced";
+    EXPECT_TRUE(write_whole_file("/dev/stdout", writer_of(""))) << "a link to a device";
     EXPECT_EQ(files_in_directory(), 0u);
 }
 
