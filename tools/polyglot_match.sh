@@ -9,7 +9,10 @@
 #   (e.g. 10+0.1: 10 seconds for the game and 0.1 s a move).
 # Environment: QUODREL_ENGINE (default build/quodrel, built if missing), QUODREL_ARGS (extra
 #              words for the engine's command line, e.g. --uci), MATCH_DIR (kept working
-#              directory; default a temporary one, removed on success).
+#              directory; default a temporary one, removed on success),
+#              OPPONENT (fairymax, the default, or stockfish: Stockfish behind polyglot too),
+#              VARIANT (xboard's -variant, e.g. fischerandom, which polyglot passes on to both
+#              engines as UCI_Chess960; Fairy-Max does not play it, so use OPPONENT=stockfish).
 #
 # xboard, polyglot, xvfb and fairymax are installed with apt-get when missing. Polyglot sends
 # "uci" first, so the engine's console banner before it is skipped over. xboard runs with HOME
@@ -90,15 +93,37 @@ LogFile = $work/polyglot.log
 Hash = 16
 EOF
 
+second=(-scp fairymax -secondComputerString "")
+opponent=Fairy-Max
+if [ "${OPPONENT:-fairymax}" = stockfish ]; then
+    stockfish=$(command -v stockfish || echo /usr/games/stockfish)
+    mkdir -p "$work/stockfish"
+    cat >"$work/stockfish.ini" <<EOF
+[PolyGlot]
+EngineName = Stockfish
+EngineDir = $work/stockfish
+EngineCommand = $stockfish
+Book = false
+Resign = false
+
+[Engine]
+Hash = 16
+Threads = 1
+EOF
+    second=(-scp "polyglot $work/stockfish.ini" -sd "$work")
+    opponent="Stockfish (UCI, polyglot)"
+fi
+variant=()
+[ -n "${VARIANT:-}" ] && variant=(-variant "$VARIANT")
 limit=$((games * game_seconds + 60))
-echo "match: $games games at $control, quodrel (UCI, polyglot) against Fairy-Max, in $work"
+echo "match: $games games at $control${VARIANT:+ ($VARIANT)}, quodrel (UCI, polyglot) against $opponent, in $work"
 start=$(date +%s)
 status=0
 (
     cd "$work"
     HOME="$work" timeout "$limit" xvfb-run -a xboard -noGUI -xexit -saveSettingsOnExit false \
         -fcp "polyglot $work/quodrel.ini" -fd "$work" \
-        -scp fairymax -secondComputerString "" \
+        "${second[@]}" "${variant[@]}" \
         -mg "$games" "${clock_args[@]}" -autoCallFlag true -xponder \
         -sgf "$work/games.pgn" -debug -nameOfDebugFile "$work/xboard.debug" \
         >"$work/xboard.out" 2>&1

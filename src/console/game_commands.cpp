@@ -13,7 +13,9 @@
 #include "game/game.h"
 #include "search/think.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -118,9 +120,36 @@ int setboard_handler(std::FILE* stream) {
     return 1;
 }
 
+namespace {
+
+// Under "variant fischerandom" a start position may have the king and rooks of ordinary
+// chess, where the engine castles as a king's two-file step: the king taking its rook, as
+// xboard may send castling there, is rewritten into that step.
+void castling_as_king_step(char* word) {
+    const Position& pos = game.position;
+    if (!flags.chess960 || pos.castling_960 || std::strlen(word) != 4) {
+        return;
+    }
+    const int from = std::tolower(static_cast<unsigned char>(word[0])) - 'a';
+    const int to   = std::tolower(static_cast<unsigned char>(word[2])) - 'a';
+    const int rank = word[1] - '1';
+    if (from < 0 || from > 7 || to < 0 || to > 7 || rank < 0 || rank > 7 || word[3] != word[1]) {
+        return;
+    }
+    const uint8_t king   = pos.board[square_index(from, rank)];
+    const uint8_t target = pos.board[square_index(to, rank)];
+    if ((king & TYPE_MASK) == KING && (target & TYPE_MASK) == ROOK &&
+        (king & COLOUR_MASK) == (target & COLOUR_MASK)) {
+        word[2] = static_cast<char>('a' + from + (to > from ? 2 : -2));
+    }
+}
+
+}  // namespace
+
 // The opponent's move: tested against the legal moves, played, recorded and shown, then
 // answered by the engine unless it ended the game or force mode is on.
 void enter_move(char* word) {
+    castling_as_king_step(word);
     Move move{};
     const int appended = text_to_move(word, move, game.move_text);
     MoveList legal;

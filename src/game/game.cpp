@@ -146,13 +146,21 @@ int test_game_end() {
 
 namespace {
 
-// XBoard's words for castling in a Chess960 position, where the engine writes it as the king
-// taking its own rook; nullptr for any other move.
+// XBoard's words for castling in Chess960 ("variant fischerandom"): the engine writes it as
+// the king taking its own rook, or, where the king and rooks stand as in ordinary chess, as
+// the king's two-file step, which xboard would read as a plain king move there. nullptr for
+// any other move, and outside Chess960.
 const char* xboard_castling_word(const Position& pos, const Move& move) {
     const uint8_t mover  = pos.board[square_index(move.from_file, move.from_rank)];
     const uint8_t target = pos.board[square_index(move.to_file, move.to_rank)];
-    if (!pos.castling_960 || (mover & TYPE_MASK) != KING || (target & TYPE_MASK) != ROOK ||
-        (mover & COLOUR_MASK) != (target & COLOUR_MASK)) {
+    if ((mover & TYPE_MASK) != KING || move.from_rank != move.to_rank) {
+        return nullptr;
+    }
+    const bool takes_rook =
+        (target & TYPE_MASK) == ROOK && (mover & COLOUR_MASK) == (target & COLOUR_MASK);
+    const bool king_step = move.to_file - move.from_file == 2 || move.from_file - move.to_file == 2;
+    const bool castling  = pos.castling_960 ? takes_rook : flags.chess960 && king_step;
+    if (!castling) {
         return nullptr;
     }
     return move.to_file > move.from_file ? "O-O" : "O-O-O";

@@ -80,12 +80,20 @@ async function main() {
     if (!/^Quodrel/.test(engine.id.name || "")) {
         fail("id name " + engine.id.name);
     }
-    for (const name of ["Hash", "OwnBook", "Move Overhead", "Style"]) {
+    // A strict client sets only declared options, as a set-up copied from another engine's
+    // would ask for them.
+    const wanted = ["Hash", "OwnBook", "Move Overhead", "Style", "UCI_ShowWDL", "Debug Log File",
+                    "UCI_Chess960", "MultiPV", "Threads", "Ponder"];
+    for (const name of wanted) {
         if (!engine.options.has(name)) {
             fail("option " + name + " is not offered");
         }
     }
+    if (engine.options.get("Debug Log File").default !== "<empty>") {
+        fail("Debug Log File's default " + engine.options.get("Debug Log File").default);
+    }
     await within(engine.setoption("Hash", "8"), "setoption");
+    await within(engine.setoption("UCI_ShowWDL", "true"), "setoption");
     await within(engine.isready(), "isready");
     await within(engine.ucinewgame(), "ucinewgame");
 

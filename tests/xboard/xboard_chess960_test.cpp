@@ -104,6 +104,11 @@ TEST_F(XboardChess960Test, CastlingInTheFormsXboardSends) {
         {"bqnbrkrn/pppppppp/8/8/8/8/PPPPPPPP/BQNBRKRN w GEge - 0 1", "f1g1", "g1", "f1"},
         {"1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 b GBgb - 0 1", "O-O", "g8", "f8"},
         {"1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 b GBgb - 0 1", "O-O-O", "c8", "d8"},
+        // The king and rooks of ordinary chess: the king takes its rook, or steps two files.
+        {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1", "e1h1", "g1", "f1"},
+        {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1", "e1a1", "c1", "d1"},
+        {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1", "O-O", "g1", "f1"},
+        {"r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1", "e1g1", "g1", "f1"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.fen) + " " + c.move);
@@ -118,21 +123,30 @@ TEST_F(XboardChess960Test, CastlingInTheFormsXboardSends) {
     }
 }
 
-// The engine's castling goes out as O-O or O-O-O; its other moves as before.
+// The engine's castling goes out as O-O or O-O-O under fischerandom, also from a start with
+// the king and rooks of ordinary chess, where xboard would take e1g1 for a king's move; its
+// other moves, and ordinary chess, as before.
 TEST_F(XboardChess960Test, TheEnginesCastlingIsSentAsOO) {
+    constexpr const char* INNER   = "1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w GBgb - 0 1";
+    constexpr const char* CORNERS = "r3k2r/pppppppp/8/8/8/8/PPPPPPPP/R3K2R w KQkq - 0 1";
     const struct {
+        bool variant;
+        const char* fen;
         const char* move;
         const char* sent;
     } cases[] = {
-        {"e1g1", "move O-O\n"},
-        {"e1b1", "move O-O-O\n"},
-        {"e1f1", "move e1f1\n"},
+        {true, INNER, "e1g1", "move O-O\n"},     {true, INNER, "e1b1", "move O-O-O\n"},
+        {true, INNER, "e1f1", "move e1f1\n"},    {true, CORNERS, "e1g1", "move O-O\n"},
+        {true, CORNERS, "e1c1", "move O-O-O\n"}, {true, CORNERS, "e1f1", "move e1f1\n"},
+        {false, CORNERS, "e1g1", "move e1g1\n"}, {false, CORNERS, "e1c1", "move e1c1\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.move);
+        SCOPED_TRACE(std::string(c.fen) + " " + c.move);
         run_commands("new");
-        run_commands("variant fischerandom");
-        run_commands("setboard 1r2k1r1/pppppppp/8/8/8/8/PPPPPPPP/1R2K1R1 w GBgb - 0 1");
+        if (c.variant) {
+            run_commands("variant fischerandom");
+        }
+        run_commands(std::string("setboard ") + c.fen);
         Move move{};
         ASSERT_TRUE(legal_move(c.move, move));
         const std::string out = capture_with_stream(
