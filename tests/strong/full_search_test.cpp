@@ -88,6 +88,21 @@ TEST(FullSearch, MateDistanceSurvivesTheTable) {
     }
 }
 
+TEST(FullSearch, FoundMateDeepensCheaply) {
+    // Once the mate is found, deeper iterations look only for a mate as near or nearer, and
+    // mate-distance pruning cuts every longer line: the iterations past the mate stay cheap.
+    // (Before, an aspiration window around the mate and a singular test off a mate-bounded
+    // window let lines run far past it: 45 million nodes to depth 22 here.)
+    const Position pos = from_fen("8/8/8/8/3k4/8/8/KQ6 w - - 0 1");
+    FullSearchLimits limits;
+    limits.max_depth = 22;
+    limits.max_nodes = 12'000'000;
+    full::Engine search(16);
+    const FullSearchResult r = run(pos, limits, {}, &search);
+    EXPECT_EQ(r.last.depth, 22);
+    EXPECT_EQ(r.last.mate_moves, 7);
+}
+
 TEST(FullSearch, ReportsBeingMated) {
     // Black's only move is Kg8, and Ra8 mates.
     const Position pos = from_fen("7k/8/6K1/8/8/8/8/R7 b - - 0 1");

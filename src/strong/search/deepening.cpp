@@ -118,6 +118,13 @@ int search_with_window(NodeSearch& search, int depth, int previous) {
     int delta = ASPIRATION_WINDOW;
     int alpha = std::max(previous - delta, -INFINITE);
     int beta  = std::min(previous + delta, INFINITE);
+    // Around a mate only a mate as near or nearer is looked for, so that mate-distance pruning
+    // cuts every line longer than the one found.
+    if (previous >= MATE_BOUND) {
+        alpha = previous - 1;
+    } else if (previous <= -MATE_BOUND) {
+        beta = previous + 1;
+    }
     for (;;) {
         const int score = search.search_root(depth, alpha, beta);
         if (search.aborted()) {

@@ -151,7 +151,8 @@ int NodeSearch::negamax(int alpha, int beta, int depth, int ply, bool allow_null
     }
     bool extend = false;
     if (ply > 0 && depth >= 6 && !f.has_excluded && hit.has_move && hit.depth >= depth - 3 &&
-        hit.bound != BOUND_UPPER && std::abs(hit.score) < MATE_BOUND) {
+        hit.bound != BOUND_UPPER && std::abs(hit.score) < MATE_BOUND &&
+        std::abs(beta) < MATE_BOUND) {
         const int cut = singular_test(beta, depth, ply, hit, extend);
         if (stopped_) {
             return 0;
