@@ -4,6 +4,7 @@
 #include "strong/board/board_link.h"
 #include "strong/engine.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -90,17 +91,34 @@ TEST(FullSearch, MateDistanceSurvivesTheTable) {
 
 TEST(FullSearch, FoundMateDeepensCheaply) {
     // Once the mate is found, deeper iterations look only for a mate as near or nearer, and
-    // mate-distance pruning cuts every longer line: the iterations past the mate stay cheap.
-    // (Before, an aspiration window around the mate and a singular test off a mate-bounded
-    // window let lines run far past it: 45 million nodes to depth 22 here.)
+    // mate-distance pruning cuts every longer line: the eight iterations after the first one
+    // that sees the mate stay cheap. (Before, an aspiration window around the mate and a
+    // singular test off a mate-bounded window let lines run far past it: 70 million nodes
+    // for those eight iterations here, against about 6 million now.)
     const Position pos = from_fen("8/8/8/8/3k4/8/8/KQ6 w - - 0 1");
     FullSearchLimits limits;
-    limits.max_depth = 22;
-    limits.max_nodes = 12'000'000;
+    limits.max_depth = full::MAX_PLY;
+    limits.max_nodes = 60'000'000;  // ends the search should the mate never settle
+    std::atomic<bool> stop{false};
+    int mate_depth      = 0;
+    int64_t mate_nodes  = 0;
+    int64_t after_nodes = 0;
+    auto on_iteration   = [&](const FullIteration& it) {
+        if (it.mate_moves > 0 && mate_depth == 0) {
+            mate_depth = it.depth;
+            mate_nodes = it.nodes;
+        }
+        if (mate_depth > 0 && it.depth == mate_depth + 8) {
+            after_nodes = it.nodes - mate_nodes;
+            stop        = true;
+        }
+    };
     full::Engine search(16);
-    const FullSearchResult r = run(pos, limits, {}, &search);
-    EXPECT_EQ(r.last.depth, 22);
+    const FullSearchResult r = search.search(pos, {}, limits, 1, &stop, on_iteration);
+    ASSERT_GT(mate_depth, 0) << "no mate found";
     EXPECT_EQ(r.last.mate_moves, 7);
+    ASSERT_GT(after_nodes, 0) << "the iterations after the mate were not done";
+    EXPECT_LT(after_nodes, 20'000'000);
 }
 
 TEST(FullSearch, ReportsBeingMated) {
