@@ -10,7 +10,7 @@
 #include "game/game.h"
 #include "game/input_reader.h"
 #include "game/tables.h"
-#include "protocol/options.h"
+#include "options/options.h"
 #include "search/engine_search.h"
 #include "search/hash_table.h"
 

@@ -1,4 +1,4 @@
-// The UCI form of the engine's options (protocol/options.h): "option name ..." lines with
+// The UCI form of the engine's options (options/options.h): "option name ..." lines with
 // the value in force as the default, "setoption" read with UCI's words, and the setters'
 // messages sent as info strings.
 #include "uci/uci_options.h"

@@ -2,7 +2,7 @@
 // as its default, and "setoption", which changes what the option's name says.
 #pragma once
 
-#include "protocol/options.h"
+#include "options/options.h"
 #include "uci/uci_commands.h"
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-// What only the UCI front end keeps; the options' values are in protocol/options.h.
+// What only the UCI front end keeps; the options' values are in options/options.h.
 struct UciSettings {
     bool debug = false;  // "debug on": more info strings
     // The position last set up in full, while the game is still exactly that position.

@@ -1,10 +1,10 @@
-// The XBoard form of the engine's options (protocol/options.h): "feature option=..." lines
+// The XBoard form of the engine's options (options/options.h): "feature option=..." lines
 // with the value in force, "option NAME=VALUE" read with XBoard's words, the setters'
 // messages printed as they are.
 #include "xboard/xboard_options.h"
 
 #include "game/tables.h"
-#include "protocol/options.h"
+#include "options/options.h"
 
 #include <algorithm>
 #include <cstdint>

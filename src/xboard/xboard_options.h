@@ -1,9 +1,9 @@
 // The engine's options an XBoard front end can show in its engine options dialog (those of
-// protocol/options.h with an XBoard name), announced as "feature option=..." lines and set by
+// options/options.h with an XBoard name), announced as "feature option=..." lines and set by
 // "option NAME=VALUE".
 #pragma once
 
-#include "protocol/options.h"
+#include "options/options.h"
 
 #include <cstdint>
 #include <cstdio>

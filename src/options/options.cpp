@@ -1,7 +1,7 @@
 // The option table and its setters. Each setter reaches the setting that the option's name
 // says (the game's settings, the book, the tables, the strength limit or OptionValues) and
 // returns the messages of what it did.
-#include "protocol/options.h"
+#include "options/options.h"
 
 #include "book/book_file.h"
 #include "book/book_lookup.h"

@@ -1,7 +1,7 @@
 // The option registry: each declaration rendered as UCI's and XBoard's lines, the setters'
 // messages in each protocol's form, and refused values answered with what the option takes.
 #include "game/game.h"
-#include "protocol/options.h"
+#include "options/options.h"
 #include "support/test_support.h"
 #include "uci/uci_options.h"
 #include "uci/uci_session.h"

@@ -14,7 +14,7 @@
 //   3. Add one line to OPTIONS there, e.g.
 //        {"UCI_ShowWDL", "", OptionType::CHECK, 0, 0, {}, shown_off,
 //         set_flag<&OptionValues::show_wdl>},
-//   4. Add its expected UCI and XBoard lines to the table in tests/protocol/options_test.cpp.
+//   4. Add its expected UCI and XBoard lines to the table in tests/options/options_test.cpp.
 // A name left empty keeps the option out of that protocol. The table's order is the order
 // in which both protocols list their options. Values reach a setter already checked: a
 // spin's number within min..max, a combo's index into its choices.
