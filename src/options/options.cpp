@@ -106,10 +106,10 @@ OptionValue eval_file_in_force() {
 std::string set_eval_file(const OptionValue& value) {
     const std::string refused = full::load_network_file(value.text);
     if (!refused.empty()) {
-        return refused;
+        return refused + "\n";
     }
     search_engines.clear_tables();
-    return "network " + full::network_in_use() + " in use";
+    return "network " + full::network_in_use() + " in use\n";
 }
 
 OptionValue quiescence_in_force() {
@@ -216,7 +216,7 @@ const Option OPTIONS[] = {
     {"Move Overhead", "", OptionType::SPIN, 0, MAX_MOVE_OVERHEAD_MS, {}, overhead_default,
      set_number<&OptionValues::move_overhead_ms>},
     {"Threads", "", OptionType::SPIN, 1, MAX_SEARCH_THREADS, {}, shown_one, set_threads},
-    {"EvalFile", "", OptionType::STRING, 0, 0, {}, eval_file_in_force, set_eval_file},
+    {"EvalFile", "EvalFile", OptionType::STRING, 0, 0, {}, eval_file_in_force, set_eval_file},
     {"UCI_AnalyseMode", "", OptionType::CHECK, 0, 0, {}, shown_off,
      set_flag<&OptionValues::analyse_mode>},
     {"Ponder", "", OptionType::CHECK, 0, 0, {}, shown_off, set_flag<&OptionValues::ponder>},

@@ -46,6 +46,7 @@ TEST_F(CommandInterpreterTest, ProtoverTakesItsVersionAndAnswersTheFeatures) {
         "feature option=\"Search -combo *designed /// full\"\n"
         "feature option=\"Style -combo calm /// normal /// aggressive /// *mixed /// random\"\n"
         "feature option=\"Hash -spin 1 1 32768\"\n"
+        "feature option=\"EvalFile -string quodrel.nnue\"\n"
         "feature option=\"Limit Strength -check 0\"\n"
         "feature option=\"Elo -spin 1500 1320 2400\"\n"
         "feature done=1\n");

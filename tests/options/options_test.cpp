@@ -56,7 +56,8 @@ TEST_F(OptionsTest, EachDeclarationRendersAsBothProtocolsAnnounceIt) {
         {"option name Quiescence type check default false", ""},
         {"option name Move Overhead type spin default 30 min 0 max 5000", ""},
         {"option name Threads type spin default 1 min 1 max 256", ""},
-        {"option name EvalFile type string default quodrel.nnue", ""},
+        {"option name EvalFile type string default quodrel.nnue",
+         "feature option=\"EvalFile -string quodrel.nnue\""},
         {"option name UCI_AnalyseMode type check default false", ""},
         {"option name Ponder type check default false", ""},
         {"option name MultiPV type spin default 1 min 1 max 256", ""},
@@ -156,6 +157,10 @@ TEST_F(OptionsTest, EachProtocolTellsTheSettersMessagesInItsOwnForm) {
     EXPECT_EQ(xboard("Hash=1"),
               "1024 KB alocated for hash tables\n4 situations (3 in hashtables)\n\n");
     EXPECT_EQ(xboard("Search=full"), "");
+    // A network file that cannot be read is refused on a line of its own; the one in use stays.
+    EXPECT_EQ(xboard("EvalFile=missing.nnue"),
+              "cannot read the network file missing.nnue; the network in use stays\n");
+    EXPECT_EQ(xboard("EvalFile=quodrel.nnue"), "network quodrel.nnue in use\n");
 }
 
 TEST_F(OptionsTest, MessagesSplitIntoTheirLinesWithoutEmptyOnes) {

@@ -70,6 +70,7 @@ FEATURES = [
     'feature option="Search -combo *designed /// full"',
     'feature option="Style -combo calm /// normal /// aggressive /// *mixed /// random"',
     'feature option="Hash -spin 1 1 32768"',
+    'feature option="EvalFile -string quodrel.nnue"',
     'feature option="Limit Strength -check 0"',
     'feature option="Elo -spin 1500 1320 2400"',
     "feature done=1",
