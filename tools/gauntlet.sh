@@ -37,7 +37,7 @@ for opponent in "${opponents[@]}"; do
 done
 wait
 for opponent in "${opponents[@]}"; do
-    cat "$out/$opponent"-*/match/games.pgn >"$out/$opponent.pgn" 2>/dev/null || true
+    cat "$out/$opponent"-[0-9]*/match/games.pgn >"$out/$opponent.pgn" 2>/dev/null || true
     echo "== $opponent"
     python3 "$root/tools/match_score.py" "$out/$opponent.pgn" Quodrel || true
 done
