@@ -1,10 +1,10 @@
-// The reading thread of the protocol input: line splitting, the rules for lines that arrive
-// during a search, and a shutdown that can wake a thread waiting for input.
+// The reading thread of the protocol input: line splitting, the lines that arrive during a
+// search acted on by their rules (search_input_rules.h), and a shutdown that can wake a
+// thread waiting for input.
 #include "protocol/input_queue.h"
 
 #include "protocol/conversation_log.h"
 
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -14,56 +14,6 @@
 
 namespace {
 
-// clang-format off
-constexpr std::array<WordAction, 4> UCI_WORDS{{
-    {"stop",      LineAction::STOP_AND_DROP},
-    {"quit",      LineAction::STOP_AND_QUEUE},
-    {"isready",   LineAction::ANSWER_READYOK},
-    {"ponderhit", LineAction::STATUS_AND_DROP},
-}};
-
-constexpr std::array<WordAction, 12> XBOARD_MOVE_WORDS{{
-    {"?",        LineAction::STOP_AND_DROP},
-    {"quit",     LineAction::STOP_AND_QUEUE},
-    {"new",      LineAction::STOP_AND_QUEUE},
-    {"force",    LineAction::STOP_AND_QUEUE},
-    {"result",   LineAction::STOP_AND_QUEUE},
-    {"edit",     LineAction::STOP_AND_QUEUE},
-    {"setboard", LineAction::STOP_AND_QUEUE},
-    {"undo",     LineAction::STOP_AND_QUEUE},
-    {"remove",   LineAction::STOP_AND_QUEUE},
-    {"analyze",  LineAction::STOP_AND_QUEUE},
-    {"exit",     LineAction::STOP_AND_QUEUE},
-    {"playother", LineAction::STOP_AND_QUEUE},
-}};
-
-constexpr std::array<WordAction, 2> XBOARD_ANALYSIS_WORDS{{
-    {".", LineAction::STATUS_AND_DROP},
-    {"?", LineAction::DROP},
-}};
-// clang-format on
-
-constexpr SearchInputRules CONSOLE_RULES{{}, LineAction::QUEUE, true};
-constexpr SearchInputRules UCI_RULES{UCI_WORDS, LineAction::QUEUE};
-constexpr SearchInputRules XBOARD_MOVE_RULES{XBOARD_MOVE_WORDS, LineAction::QUEUE, true};
-constexpr SearchInputRules XBOARD_ANALYSIS_RULES{XBOARD_ANALYSIS_WORDS, LineAction::STOP_AND_QUEUE};
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n';
-}
-
-std::string_view first_word(std::string_view line) {
-    std::size_t start = 0;
-    while (start < line.size() && is_blank(line[start])) {
-        ++start;
-    }
-    std::size_t end = start;
-    while (end < line.size() && !is_blank(line[end])) {
-        ++end;
-    }
-    return line.substr(start, end - start);
-}
-
 // Longest wait at the start of a search for the reading thread to take in what was written
 // ahead; only a writer still in mid-flood makes it run out.
 constexpr auto READ_AHEAD_PATIENCE = std::chrono::milliseconds(500);
@@ -72,14 +22,6 @@ constexpr auto READ_AHEAD_PATIENCE = std::chrono::milliseconds(500);
 constexpr auto READ_AHEAD_GRACE = std::chrono::milliseconds(100);
 // Bytes taken from the descriptor at a time.
 constexpr std::size_t READ_CHUNK = 4096;
-
-// "pong N" for "ping N" (just "pong" without a number).
-std::string pong_for(std::string_view line) {
-    const std::string_view word = first_word(line);
-    const std::string_view number =
-        first_word(line.substr(word.data() - line.data() + word.size()));
-    return number.empty() ? std::string("pong") : "pong " + std::string(number);
-}
 
 bool is_queued(LineAction action) {
     return action == LineAction::QUEUE || action == LineAction::STOP_AND_QUEUE;
@@ -94,35 +36,6 @@ void OutputChannel::write_line(std::string_view text) {
     log_conversation("<< ", text);
     std::fwrite(whole.data(), 1, whole.size(), out_);
     std::fflush(out_);
-}
-
-const SearchInputRules& console_search_rules() {
-    return CONSOLE_RULES;
-}
-const SearchInputRules& uci_search_rules() {
-    return UCI_RULES;
-}
-const SearchInputRules& xboard_move_search_rules() {
-    return XBOARD_MOVE_RULES;
-}
-const SearchInputRules& xboard_analysis_rules() {
-    return XBOARD_ANALYSIS_RULES;
-}
-
-LineAction classify_line(const SearchInputRules& rules, std::string_view line) {
-    if (rules.judge != nullptr) {
-        return rules.judge(line);
-    }
-    const std::string_view word = first_word(line);
-    if (word.empty()) {
-        return LineAction::QUEUE;
-    }
-    for (const WordAction& entry : rules.words) {
-        if (entry.word == word) {
-            return entry.action;
-        }
-    }
-    return rules.other_lines;
 }
 
 // Everything the reading thread touches. Shared, so that a thread detached at shutdown still
