@@ -11,6 +11,7 @@
 // rules' draws, or adjudication: a side ahead by 1,000 centipawns for 8 plies in a row wins,
 // and past ply 80 a score within 10 centipawns for 12 plies in a row is a draw.
 #include "nnue/packed_position.h"
+#include "selfplay_game.h"
 #include "strong/board/board_link.h"
 #include "strong/engine.h"
 #include "strong/search/move_order.h"
@@ -41,37 +42,7 @@ struct Settings {
     std::atomic<int64_t> moves{0};
 };
 
-struct Game {
-    Position pos;
-    uint64_t key = 0;
-    int fifty    = 0;
-    int ply      = 0;
-    std::vector<uint64_t> keys;  // earlier positions
-
-    void play(const Move& m) {
-        const bool reset =
-            full::is_tactical(pos, m) || (pos.board[full::from_square(m)] & TYPE_MASK) == PAWN;
-        keys.push_back(key);
-        Position next;
-        key   = full::play_move(pos, key, m, next);
-        pos   = next;
-        fifty = reset ? 0 : fifty + 1;
-        ++ply;
-    }
-    bool repeated_twice() const { return std::count(keys.begin(), keys.end(), key) >= 2; }
-    // Neither side has a pawn, rook or queen, and at most one minor piece is left.
-    bool bare() const {
-        int minors = 0;
-        for (const uint8_t code : pos.board) {
-            const int type = code & TYPE_MASK;
-            if (type == PAWN || type == ROOK || type == QUEEN) {
-                return false;
-            }
-            minors += type == KNIGHT || type == BISHOP;
-        }
-        return minors <= 1;
-    }
-};
+using Game = SelfPlayGame;
 
 // A game after `plies` random legal moves from the start; false when a side has no move.
 bool random_opening(std::mt19937_64& random, int plies, Game& game) {

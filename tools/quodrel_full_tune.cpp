@@ -8,6 +8,7 @@
 //       squared error lowered by changing one weight at a time) and prints them
 //   quodrel-full-tune match WEIGHTS PAIRS NODES SEED  plays pairs of games from random
 //       openings between the printed weights in file WEIGHTS and the engine's own
+#include "selfplay_game.h"
 #include "strong/board/board_link.h"
 #include "strong/engine.h"
 #include "strong/eval/evaluation.h"
@@ -74,21 +75,7 @@ std::vector<std::string> book_lines() {
     return lines;
 }
 
-struct Game {
-    Position pos;
-    uint64_t key = 0;
-    int fifty    = 0;
-    std::vector<uint64_t> keys;  // earlier positions
-
-    void play(const Move& m) {
-        const bool reset =
-            full::is_tactical(pos, m) || (pos.board[full::from_square(m)] & TYPE_MASK) == PAWN;
-        keys.push_back(key);
-        Position next;
-        key   = full::play_move(pos, key, m, next);
-        pos   = next;
-        fifty = reset ? 0 : fifty + 1;
-    }
+struct Game : SelfPlayGame {
     // Plays the first moves of a book line (coordinate text, promotions with a letter).
     void open(const std::string& line, int plies) {
         std::size_t i = 0;
@@ -106,18 +93,6 @@ struct Game {
             }
             play(m);
         }
-    }
-    bool repeated_twice() const { return std::count(keys.begin(), keys.end(), key) >= 2; }
-    bool bare() const {
-        int minors = 0;
-        for (const uint8_t code : pos.board) {
-            const int type = code & TYPE_MASK;
-            if (type == PAWN || type == ROOK || type == QUEEN) {
-                return false;
-            }
-            minors += type == KNIGHT || type == BISHOP;
-        }
-        return minors <= 1;
     }
 };
 
