@@ -219,6 +219,10 @@ class UciSession:
             if time.monotonic() - start > 3.0:
                 raise SessionError("movestogo %d: over the clock" % to_go)
             board.push(move)
+            if not board.legal_moves():
+                # The engine mated a careless random reply: the limits below start afresh.
+                board = Board()
+                break
             reply = self.rng.choice(board.legal_moves())
             board.push(reply)
             moves += [move, reply]
