@@ -266,11 +266,19 @@ std::string choice_list(const Option& option) {
 }  // namespace
 
 std::span<const Option> all_options() {
-    return OPTIONS;
+    if (tuning_options().empty()) {
+        return OPTIONS;
+    }
+    static const std::vector<Option> with_tuning = [] {
+        std::vector<Option> options(std::begin(OPTIONS), std::end(OPTIONS));
+        options.insert(options.end(), tuning_options().begin(), tuning_options().end());
+        return options;
+    }();
+    return with_tuning;
 }
 
 const Option* find_uci_option(std::string_view name) {
-    for (const Option& option : OPTIONS) {
+    for (const Option& option : all_options()) {
         if (!option.uci_name.empty() && same_text(name, option.uci_name, true)) {
             return &option;
         }
@@ -279,7 +287,7 @@ const Option* find_uci_option(std::string_view name) {
 }
 
 const Option* find_xboard_option(std::string_view name) {
-    for (const Option& option : OPTIONS) {
+    for (const Option& option : all_options()) {
         if (!option.xboard_name.empty() && name == option.xboard_name) {
             return &option;
         }

@@ -82,6 +82,9 @@ extern OptionValues option_values;
 
 // Every option, in the order the protocols list them.
 std::span<const Option> all_options();
+// The full search's tunable numbers, listed after the others: only in a tuning build
+// (ENGINE_TUNE), empty in any other.
+std::span<const Option> tuning_options();
 
 // The option of that UCI name (letters in either case) or XBoard name (exact); nullptr for
 // none.

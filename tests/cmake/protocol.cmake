@@ -53,6 +53,8 @@ if(Python3_Interpreter_FOUND)
     set_tests_properties(protocol_uci_files_books PROPERTIES TIMEOUT 300)
     # The match tool's sequential probability ratio test.
     add_test(NAME tools_sprt COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/tests/sprt_test.py)
+    # The search numbers' tuner: its schedule and updates.
+    add_test(NAME tools_spsa COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/tests/spsa_test.py)
     set_tests_properties(protocol_xboard_session PROPERTIES TIMEOUT 600
                          DEPENDS protocol_rules_perft)
 else()

@@ -4,6 +4,7 @@
 
 #include "strong/board/board_link.h"
 #include "strong/board/movegen.h"
+#include "strong/search/search_params.h"
 #include "strong/time/time_manager.h"
 
 #include <algorithm>
@@ -12,9 +13,7 @@ namespace full {
 
 namespace {
 
-constexpr int ASPIRATION_DEPTH  = 5;
-constexpr int ASPIRATION_WINDOW = 25;
-constexpr double NEUTRAL_SHARE  = 0.6;  // a best move's share of the nodes that scales nothing
+constexpr double NEUTRAL_SHARE = 0.6;  // a best move's share of the nodes that scales nothing
 
 int mate_moves_of(int score) {
     if (score > MATE_BOUND) {
@@ -112,10 +111,10 @@ bool iteration_ends(const FullIteration& it, int depth, int root_count, const De
 }  // namespace
 
 int search_with_window(NodeSearch& search, int depth, int previous) {
-    if (depth < ASPIRATION_DEPTH) {
+    if (depth < param(Param::ASPIRATION_DEPTH)) {
         return search.search_root(depth, -INFINITE, INFINITE);
     }
-    int delta = ASPIRATION_WINDOW;
+    int delta = param(Param::ASPIRATION_WINDOW);
     int alpha = std::max(previous - delta, -INFINITE);
     int beta  = std::min(previous + delta, INFINITE);
     // Around a mate only a mate as near or nearer is looked for, so that mate-distance pruning

@@ -4,43 +4,31 @@
 #include "strong/board/board_link.h"
 #include "strong/search/move_picker.h"
 #include "strong/search/node_search.h"
+#include "strong/search/search_params.h"
 
 #include <algorithm>
-#include <array>
-#include <cmath>
 
 namespace full {
 
 namespace {
 
-// Late-move reductions by depth and number of moves searched.
-struct ReductionTable {
-    std::array<std::array<int8_t, 64>, 64> r{};
-    ReductionTable() {
-        for (int d = 1; d < 64; ++d) {
-            for (int m = 1; m < 64; ++m) {
-                r[d][m] = static_cast<int8_t>(0.75 + std::log(d) * std::log(m) / 2.25);
-            }
-        }
-    }
-};
-const ReductionTable REDUCTIONS;
-
 // Near the leaves, after a first move, quiet moves when the static evaluation is far below
 // alpha or when many moves were already tried (futility and late-move pruning). Nothing it
 // looks at changes while moves are pruned: once one quiet move goes, every later one does.
 bool late_quiet(int depth, int searched, bool futile, bool improving) {
-    return depth <= 3 && (futile || searched >= 3 + depth * depth * (improving ? 2 : 1));
+    return depth <= param(Param::PRUNE_DEPTH) &&
+           (futile || searched >= param(Param::LMP_BASE) + depth * depth * (improving ? 2 : 1));
 }
 
 // Near the leaves, after a first move, moves that lose material in the exchange on their
 // square.
 bool loses_exchange(const Board& board, FastMove move, bool tactical, MoveKind kind, int depth) {
     if (!tactical) {
-        return depth <= 3 && static_exchange(board, move) < -30 * depth * depth;
+        return depth <= 3 &&
+               static_exchange(board, move) < -param(Param::SEE_QUIET) * depth * depth;
     }
     const bool good = kind == MoveKind::TABLE || kind == MoveKind::GOOD_CAPTURE;
-    return depth <= 4 && !good && static_exchange(board, move) < -100 * depth;
+    return depth <= 4 && !good && static_exchange(board, move) < -param(Param::SEE_CAPTURE) * depth;
 }
 }  // namespace
 
@@ -66,7 +54,8 @@ int NodeSearch::search_moves(int alpha, int beta, int depth, int ply, const Tabl
     const int alpha_start = alpha;
     const FastMove table  = hit.has_move ? fast_move_of(hit.move) : NO_FAST_MOVE;
     const bool may_prune  = !pv_node && !f.board.in_check() && ply > 0;
-    const int futile      = f.static_eval + 100 + 100 * depth;
+    const int futile =
+        f.static_eval + param(Param::FUTILITY_BASE) + param(Param::FUTILITY_MARGIN) * depth;
     MovePicker picker(f.board, table, f.killers, counter_move(ply), history_);
     MoveLoop loop;
     // Once quiet moves are pruned, every later one is: the picker is told before it

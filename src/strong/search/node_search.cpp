@@ -6,6 +6,7 @@
 
 #include "strong/board/board_link.h"
 #include "strong/search/move_picker.h"
+#include "strong/search/search_params.h"
 
 #include <algorithm>
 
@@ -150,8 +151,8 @@ int NodeSearch::negamax(int alpha, int beta, int depth, int ply, bool allow_null
         --depth;  // no move to try first: a shallower search finds one sooner
     }
     bool extend = false;
-    if (ply > 0 && depth >= 6 && !f.has_excluded && hit.has_move && hit.depth >= depth - 3 &&
-        hit.bound != BOUND_UPPER && std::abs(hit.score) < MATE_BOUND &&
+    if (ply > 0 && depth >= param(Param::SE_DEPTH) && !f.has_excluded && hit.has_move &&
+        hit.depth >= depth - 3 && hit.bound != BOUND_UPPER && std::abs(hit.score) < MATE_BOUND &&
         std::abs(beta) < MATE_BOUND) {
         const int cut = singular_test(beta, depth, ply, hit, extend);
         if (stopped_) {
@@ -180,7 +181,9 @@ int NodeSearch::negamax(int alpha, int beta, int depth, int ply, bool allow_null
          (hit.bound == BOUND_UPPER && hit.score < eval))) {
         eval = hit.score;
     }
-    if (depth <= 6 && eval - 90 * depth + (improving ? 30 : 0) >= beta) {
+    if (depth <= param(Param::RFP_DEPTH) &&
+        eval - param(Param::RFP_MARGIN) * depth + (improving ? param(Param::RFP_IMPROVING) : 0) >=
+            beta) {
         score = eval;
         return true;
     }
@@ -192,7 +195,7 @@ int NodeSearch::negamax(int alpha, int beta, int depth, int ply, bool allow_null
 // reach beta, the node fails high without the full search (returned; else -INFINITE).
 int NodeSearch::singular_test(int beta, int depth, int ply, const TableHit& hit, bool& extend) {
     Frame& f                = frames_[ply];
-    const int singular_beta = hit.score - 2 * depth;
+    const int singular_beta = hit.score - param(Param::SE_MARGIN) * depth;
     f.has_excluded          = true;
     f.excluded              = fast_move_of(hit.move);
     const int score = negamax(singular_beta - 1, singular_beta, (depth - 1) / 2, ply, false);
@@ -210,7 +213,8 @@ bool NodeSearch::null_move_prunes(int beta, int depth, int ply, int eval, int& s
     if (depth < 2 || eval < beta || !has_pieces(frames_[ply].board)) {
         return false;
     }
-    const int r = 3 + depth / 4 + std::min((eval - beta) / 200, 2);
+    const int r = param(Param::NMP_BASE) + depth / param(Param::NMP_DEPTH_DIVISOR) +
+                  std::min((eval - beta) / param(Param::NMP_EVAL_DIVISOR), 2);
     enter_child(ply, NO_FAST_MOVE);
     score = -negamax(-beta, -beta + 1, depth - 1 - r, ply + 1, false);
     if (stopped_ || score < beta) {

@@ -3,17 +3,11 @@
 #include "strong/board/board_link.h"
 #include "strong/search/move_picker.h"
 #include "strong/search/node_search.h"
+#include "strong/search/search_params.h"
 
 #include <algorithm>
 
 namespace full {
-
-namespace {
-
-// A capture that cannot lift the score to alpha even with this much to spare is skipped.
-constexpr int DELTA_MARGIN = 200;
-
-}  // namespace
 
 int NodeSearch::quiescence(int alpha, int beta, int ply) {
     pv_length_[ply]     = ply;
@@ -48,7 +42,7 @@ int NodeSearch::quiescence(int alpha, int beta, int ply) {
     FastMove best_move = NO_FAST_MOVE;
     for (FastMove move; (move = picker.next()) != NO_FAST_MOVE;) {
         if (!in_check && move_promotion(move) == 0 &&
-            eval + captured_value(f.board, move) + DELTA_MARGIN <= alpha) {
+            eval + captured_value(f.board, move) + param(Param::DELTA_MARGIN) <= alpha) {
             continue;
         }
         enter_child(ply, move);
