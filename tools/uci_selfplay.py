@@ -15,10 +15,13 @@ Usage: tools/uci_selfplay.py ENGINE_A ENGINE_B PAIRS (--nodes N | --clock 2000+2
            [--offset 0..1] [--pgn OUT.pgn] [--concurrency N]
            [--options-a "NAME=VALUE;NAME=VALUE"] [--options-b ...]
            [--sprt [--elo0 0] [--elo1 5] [--alpha 0.05] [--beta 0.05] [--trinomial]]
+           [--time-stats]
 An engine is a command line, e.g. "build/quodrel --uci". With --concurrency N, N pairs of
 engines play side by side (on a clock, keep N below the number of free cores).
 --options-a and --options-b set UCI options of one engine after the match's own (no book,
 Hash 16), e.g. --options-a "Threads=2".
+On a clock, --time-stats also prints how each engine spent its clock: what it had left when
+its games ended, and its mean time a move by move number.
 """
 import argparse
 import os
@@ -36,6 +39,8 @@ from engine_pipe import EnginePipe, command_words  # noqa: E402
 from sprt import Sprt, score_line  # noqa: E402
 
 MAX_PLIES = 400
+# Move numbers (of the whole game, the opening's moves counted) grouped for --time-stats.
+MOVE_RANGES = ((1, 10), (11, 20), (21, 30), (31, 40), (41, 60), (61, 80), (81, MAX_PLIES))
 
 
 def parse_options(text):
@@ -91,14 +96,18 @@ def openings(count, offset):
     return lines
 
 
-def play(white, black, start, args):
-    """Returns ("1-0" | "0-1" | "1/2-1/2", reason) for one game."""
+def play(white, black, start, args, spent=None):
+    """Returns ("1-0" | "0-1" | "1/2-1/2", reason) for one game. When given, `spent` gets
+    "clock" (each side's clock, True for white, as the game ends) and "moves" (white or not,
+    move number, milliseconds used) of every move."""
     board = Board()
     moves = []
     for move in start:
         board.push(move)
         moves.append(move)
     clock = {True: args.base, False: args.base}
+    if spent is not None:
+        spent["clock"], spent["moves"] = clock, []
     for engine in (white, black):
         engine.new_game()
     while True:
@@ -119,6 +128,8 @@ def play(white, black, start, args):
         used = int((time.monotonic() - started) * 1000)
         side = board.white_to_move
         if not args.nodes:
+            if spent is not None:
+                spent["moves"].append((side, len(moves) // 2 + 1, used))
             clock[side] -= used
             if clock[side] < 0:
                 return ("0-1", "time") if side else ("1-0", "time")
@@ -131,14 +142,53 @@ def play(white, black, start, args):
 
 
 def play_pair(a, b, start, args):
-    """Plays the opening twice with colours reversed: [(A's points, reason, result, A white)]."""
+    """Plays the opening twice with colours reversed: [(A's points, reason, result, A white,
+    the game's clock record of play())]."""
     games = []
     for a_white in (True, False):
         white, black = (a, b) if a_white else (b, a)
-        result, reason = play(white, black, start, args)
+        spent = {}
+        result, reason = play(white, black, start, args, spent)
         points = {"1-0": 1.0, "0-1": 0.0}.get(result, 0.5)
-        games.append((points if a_white else 1.0 - points, reason, result, a_white))
+        games.append((points if a_white else 1.0 - points, reason, result, a_white, spent))
     return games
+
+
+class ClockUse:
+    """Each engine's clock at the end of its games and its time a move by move number."""
+
+    def __init__(self):
+        self.left = {"A": [], "B": []}
+        self.moves = {"A": {}, "B": {}}  # range index -> [total ms, moves]
+
+    def add(self, a_white, spent):
+        if "clock" not in spent:
+            return
+        for name, white in (("A", a_white), ("B", not a_white)):
+            self.left[name].append(spent["clock"][white])
+        for white, number, used in spent["moves"]:
+            name = "A" if white == a_white else "B"
+            index = next(i for i, (_, last) in enumerate(MOVE_RANGES) if number <= last)
+            total = self.moves[name].setdefault(index, [0, 0])
+            total[0] += used
+            total[1] += 1
+
+    def lines(self):
+        out = []
+        for name in ("A", "B"):
+            left = sorted(self.left[name])
+            if not left:
+                continue
+            out.append("%s clock left at the end: mean %d ms, median %d, lowest %d, highest %d"
+                       % (name, sum(left) / len(left), left[len(left) // 2], left[0], left[-1]))
+            ranges = []
+            for index, (first, last) in enumerate(MOVE_RANGES):
+                if index in self.moves[name]:
+                    total, count = self.moves[name][index]
+                    label = "%d-%d" % (first, last) if last < MAX_PLIES else "%d+" % first
+                    ranges.append("%s %d (%d)" % (label, total / count, count))
+            out.append("%s ms a move by move number (moves): %s" % (name, ", ".join(ranges)))
+        return out
 
 
 class Match:
@@ -157,6 +207,7 @@ class Match:
                      if args.sprt else None)
         self.verdict = None
         self.pgn = open(args.pgn, "a") if args.pgn else None
+        self.clock_use = ClockUse()
 
     def next_opening(self):
         with self.lock:
@@ -166,8 +217,9 @@ class Match:
 
     def record(self, games):
         with self.lock:
-            for points, reason, result, a_white in games:
+            for points, reason, result, a_white, spent in games:
                 self.results.append(points)
+                self.clock_use.add(a_white, spent)
                 self.reasons[reason] = self.reasons.get(reason, 0) + 1
                 if self.pgn:
                     self.pgn.write('[White "%s"]\n[Black "%s"]\n[Result "%s"]\n\n{%s} %s\n\n'
@@ -232,6 +284,8 @@ def parse_args():
     parser.add_argument("--beta", type=float, default=0.05)
     parser.add_argument("--trinomial", action="store_true",
                         help="count games (loss, draw, win) instead of game pairs")
+    parser.add_argument("--time-stats", action="store_true",
+                        help="print each engine's clock at the end and its time a move")
     args = parser.parse_args()
     if bool(args.nodes) == bool(args.clock):
         parser.error("give either --nodes or --clock")
@@ -268,6 +322,9 @@ def main():
     wins, draws = results.count(1.0), results.count(0.5)
     print("A: " + score_line(wins, draws, games - wins - draws))
     print("endings: " + ", ".join("%s %d" % kv for kv in sorted(match.reasons.items())))
+    if args.time_stats and args.clock:
+        for line in match.clock_use.lines():
+            print(line)
     if match.sprt:
         print("SPRT: %s: %s" % (match.sprt.status(), match.verdict or "inconclusive"))
     sys.exit(1 if match.error else 0)
