@@ -15,12 +15,13 @@ Usage: tools/uci_selfplay.py ENGINE_A ENGINE_B PAIRS (--nodes N | --clock 2000+2
            [--offset 0..1] [--pgn OUT.pgn] [--concurrency N]
            [--options-a "NAME=VALUE;NAME=VALUE"] [--options-b ...]
            [--sprt [--elo0 0] [--elo1 5] [--alpha 0.05] [--beta 0.05] [--trinomial]]
-           [--time-stats]
+           [--time-stats] [--control-moves 40]
 An engine is a command line, e.g. "build/quodrel --uci". With --concurrency N, N pairs of
 engines play side by side (on a clock, keep N below the number of free cores).
 --options-a and --options-b set UCI options of one engine after the match's own (no book,
 Hash 16), e.g. --options-a "Threads=2".
-On a clock, --time-stats also prints how each engine spent its clock: what it had left when
+With --control-moves N the clock is a control of N moves in BASE_MS (sent as movestogo), its
+time given again after each N moves of a side. On a clock, --time-stats also prints how each engine spent its clock: what it had left when
 its games ended, and its mean time a move by move number.
 """
 import argparse
@@ -121,8 +122,12 @@ def play(white, black, start, args, spent=None):
         if args.nodes:
             engine.send("go nodes %d" % args.nodes)
         else:
-            engine.send("go wtime %d btime %d winc %d binc %d"
-                        % (clock[True], clock[False], args.inc, args.inc))
+            go = "go wtime %d btime %d winc %d binc %d" % (clock[True], clock[False],
+                                                           args.inc, args.inc)
+            if args.control_moves:
+                played = (len(moves) - len(start)) // 2  # by the side to move, since the start
+                go += " movestogo %d" % (args.control_moves - played % args.control_moves)
+            engine.send(go)
         started = time.monotonic()
         reply = engine.wait_for("bestmove")
         used = int((time.monotonic() - started) * 1000)
@@ -134,6 +139,10 @@ def play(white, black, start, args, spent=None):
             if clock[side] < 0:
                 return ("0-1", "time") if side else ("1-0", "time")
             clock[side] += args.inc
+            if args.control_moves:
+                played = (len(moves) - len(start)) // 2 + 1
+                if played % args.control_moves == 0:
+                    clock[side] += args.base  # the control's moves are made: its time again
         move = reply[1] if len(reply) > 1 else "0000"
         if not board.is_legal(move):
             return ("0-1", "illegal " + move) if side else ("1-0", "illegal " + move)
@@ -284,6 +293,8 @@ def parse_args():
     parser.add_argument("--beta", type=float, default=0.05)
     parser.add_argument("--trinomial", action="store_true",
                         help="count games (loss, draw, win) instead of game pairs")
+    parser.add_argument("--control-moves", type=int, default=0,
+                        help="moves a control: the clock's base again after each (movestogo)")
     parser.add_argument("--time-stats", action="store_true",
                         help="print each engine's clock at the end and its time a move")
     args = parser.parse_args()
