@@ -4,7 +4,10 @@
 #include "bench/full_bench.h"
 #include "strong/nnue/network.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
@@ -78,31 +81,56 @@ TEST_F(NetworkFile, AnotherNetworkIsUsedUntilTheBuiltInOneIsAskedFor) {
     EXPECT_EQ(bench_nodes(), nodes);
 }
 
+// The bytes with a little-endian uint32 or int16 written at `at`, the checksum made to match.
+Bytes with_uint32(Bytes bytes, std::size_t at, uint32_t value) {
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+    seal(bytes);
+    return bytes;
+}
+
+Bytes with_int16(Bytes bytes, std::size_t at, int16_t value) {
+    std::memcpy(bytes.data() + at, &value, sizeof value);
+    seal(bytes);
+    return bytes;
+}
+
 // Each fault is refused with a message naming the file and what is wrong, and the search goes
 // on with the network it had.
 TEST_F(NetworkFile, MissingOrDamagedFilesAreRefusedAndTheNetworkInUseStays) {
     const int64_t nodes = bench_nodes();
     const Bytes good    = built_in();
-    Bytes flipped = good, marked = good, reshaped = good, short_file = good, long_file = good;
+    Bytes flipped = good, marked = good, older = good, short_file = good, long_file = good;
     flipped[fmt::W1_AT + 1000] ^= 1;
-    marked[7]                   = '1';
-    reshaped[fmt::SHAPE_AT + 5] = 2;  // hidden 256 -> 512 (the checksum made to match)
-    seal(reshaped);
-    Bytes heavy           = good;  // an output weight of 2000 (the checksum made to match)
-    heavy[fmt::W2_AT]     = 2000 & 0xFF;
-    heavy[fmt::W2_AT + 1] = 2000 >> 8;
-    seal(heavy);
+    marked[7] = '1';
+    older[7]  = '2';  // the format before output buckets, otherwise as sound as the original
+    seal(older);
     short_file.pop_back();
     long_file.push_back(0);
+    const Bytes wider   = with_uint32(good, fmt::SHAPE_AT + 4, fmt::HIDDEN + 32);
+    const Bytes narrow  = with_uint32(good, fmt::SHAPE_AT + 4, 0);
+    const Bytes buckets = with_uint32(good, fmt::SHAPE_AT + 8, fmt::BUCKETS + 1);
+    const Bytes inputs  = with_uint32(good, fmt::SHAPE_AT, fmt::INPUTS * 2);
+    // An output weight of 2000 in the first and in the last bucket's layer.
+    const Bytes heavy_first = with_int16(good, fmt::W2_AT, 2000);
+    const Bytes heavy_last  = with_int16(good, fmt::B2_AT - 2, -2000);
     const struct {
         const char* name;
         Bytes bytes;
         const char* reason;
     } cases[] = {
-        {"flipped.nnue", flipped, "checksum"}, {"marked.nnue", marked, "mark"},
-        {"reshaped.nnue", reshaped, "shape"},  {"short.nnue", short_file, "size"},
-        {"long.nnue", long_file, "size"},      {"heavy.nnue", heavy, "out of range"},
+        {"flipped.nnue", flipped, "checksum"},
+        {"marked.nnue", marked, "mark"},
+        {"older.nnue", older, "older format QDNNUE02"},
+        {"wider.nnue", wider, "shape"},
+        {"narrow.nnue", narrow, "shape"},
+        {"buckets.nnue", buckets, "shape"},
+        {"inputs.nnue", inputs, "shape"},
+        {"short.nnue", short_file, "size"},
+        {"long.nnue", long_file, "size"},
+        {"heavy-first.nnue", heavy_first, "out of range"},
+        {"heavy-last.nnue", heavy_last, "out of range"},
         {"empty.nnue", Bytes{}, "size"},
+        {"mark-only.nnue", Bytes(fmt::MARK, fmt::MARK + sizeof fmt::MARK), "size"},
     };
     for (const auto& c : cases) {
         write(c.name, c.bytes);
@@ -116,6 +144,67 @@ TEST_F(NetworkFile, MissingOrDamagedFilesAreRefusedAndTheNetworkInUseStays) {
     EXPECT_NE(full::load_network_file(".").find("the network in use stays"), std::string::npos);
     EXPECT_TRUE(full::network_ready());
     EXPECT_EQ(bench_nodes(), nodes);
+}
+
+// Each position is scored by the output layer of its material: a network whose layers have no
+// weights and a bias of their own scores each position by its bucket's bias alone.
+TEST_F(NetworkFile, EachPositionIsScoredByTheLayerOfItsMaterial) {
+    Bytes layered = built_in();
+    std::memset(layered.data() + fmt::W2_AT, 0, fmt::B2_AT - fmt::W2_AT);
+    for (int b = 0; b < fmt::BUCKETS; ++b) {
+        const int32_t bias = (b + 1) * fmt::SUM_SCALE * fmt::OUTPUT_SCALE / 40;  // 10 cp a bucket
+        std::memcpy(layered.data() + fmt::B2_AT + 4 * b, &bias, sizeof bias);
+    }
+    seal(layered);
+    write("layered.nnue", layered);
+    ASSERT_EQ(full::load_network_file("layered.nnue"), "");
+    // From the bare kings up to the full board, a piece more each step: the pieces on their
+    // home ranks (from the a-file on), then the pawns.
+    struct Placed {
+        char piece;
+        int square;  // a1 = 0
+    };
+    std::vector<Placed> order = {{'k', 56}, {'K', 0}};
+    const char* const back    = "qrrbbnn";
+    for (int i = 0; i < 7; ++i) {
+        order.push_back({back[i], 57 + i});
+        order.push_back({static_cast<char>(std::toupper(back[i])), 1 + i});
+    }
+    for (int file = 0; file < 8; ++file) {
+        order.push_back({'p', 48 + file});
+        order.push_back({'P', 8 + file});
+    }
+    for (std::size_t pieces = 2; pieces <= order.size(); ++pieces) {
+        char squares[64];
+        std::fill(std::begin(squares), std::end(squares), '.');
+        for (std::size_t i = 0; i < pieces; ++i) {
+            squares[order[i].square] = order[i].piece;
+        }
+        std::string fen;
+        for (int rank = 7; rank >= 0; --rank) {
+            int empty = 0;
+            for (int file = 0; file < 8; ++file) {
+                const char c = squares[rank * 8 + file];
+                if (c == '.') {
+                    ++empty;
+                    continue;
+                }
+                fen += empty > 0 ? std::to_string(empty) : "";
+                fen += c;
+                empty = 0;
+            }
+            fen += (empty > 0 ? std::to_string(empty) : "") + (rank > 0 ? "/" : " w - - 0 1");
+        }
+        full::Board board;
+        ASSERT_TRUE(board.set_fen(fen)) << fen;
+        const int bucket = fmt::bucket_of(static_cast<int>(pieces));
+        EXPECT_EQ(full::network_score(board), 10 * (bucket + 1)) << fen;
+    }
+    if (fmt::BUCKETS == 8) {  // the cut points of the shipped shape
+        EXPECT_EQ(fmt::bucket_of(2), 0);
+        EXPECT_EQ(fmt::bucket_of(5), 1);
+        EXPECT_EQ(fmt::bucket_of(32), 7);
+    }
 }
 
 }  // namespace

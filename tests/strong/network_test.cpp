@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -83,7 +84,7 @@ TEST(Network, SumsKeptMoveByMoveEqualSumsFromScratch) {
                 full::update_accumulator(board, child, kept, next);
                 full::refresh_accumulator(child, fresh);
                 ASSERT_TRUE(same_sums(next, fresh)) << board.fen() << " then " << child.fen();
-                EXPECT_EQ(full::network_score(next, child.side()), full::network_score(child));
+                EXPECT_EQ(full::network_score(next, child), full::network_score(child));
                 board.copy_from(child);
                 kept = next;
                 ++checked;
@@ -91,6 +92,95 @@ TEST(Network, SumsKeptMoveByMoveEqualSumsFromScratch) {
         }
     }
     EXPECT_GT(checked, 5000);
+}
+
+// The score of `board` by the file's weights in plain integer loops, one neuron at a time:
+// what every build's vector code must give.
+int plain_score(const unsigned char* file, const Board& board) {
+    namespace fmt   = nnue_format;
+    constexpr int H = fmt::HIDDEN;
+    int32_t sums[2][H];
+    int pieces = 0;
+    for (int view = 0; view < 2; ++view) {
+        for (int j = 0; j < H; ++j) {
+            sums[view][j] = fmt::read_le<int16_t>(file + fmt::B1_AT + 2 * j);
+        }
+    }
+    constexpr int TYPE_OF[7] = {-1, 0, 3, 1, 2, 4, 5};  // the engine's P R N B Q K
+    for (int sq = 0; sq < 64; ++sq) {
+        const int code = board.piece_on(sq);
+        if (code == EMPTY) {
+            continue;
+        }
+        ++pieces;
+        const int colour = (code & COLOUR_MASK) == BLACK_PART ? 1 : 0;
+        for (int view = 0; view < 2; ++view) {
+            const int row = fmt::feature(view, colour, TYPE_OF[code & TYPE_MASK], sq);
+            for (int j = 0; j < H; ++j) {
+                sums[view][j] += fmt::read_le<int16_t>(file + fmt::W1_AT + 2 * (row * H + j));
+            }
+        }
+    }
+    const int bucket       = fmt::bucket_of(pieces);
+    const std::size_t w2at = fmt::W2_AT + 2 * std::size_t(bucket) * 2 * H;
+    int64_t total          = 0;
+    for (int half = 0; half < 2; ++half) {
+        const int view = half == 0 ? board.side() : board.side() ^ 1;
+        for (int j = 0; j < H; ++j) {
+            const int64_t v = fmt::clipped(static_cast<int16_t>(sums[view][j]));
+            total += v * v * fmt::read_le<int16_t>(file + w2at + 2 * (half * H + j));
+        }
+    }
+    return fmt::centipawns(total, fmt::read_le<int32_t>(file + fmt::B2_AT + 4 * bucket));
+}
+
+// Through random games down to few pieces (every output bucket), the engine's score is the
+// plain arithmetic's; the built-in weights and weights of the largest allowed output magnitude.
+TEST(Network, ScoresAreThePlainIntegerArithmeticOfTheFile) {
+    const unsigned char* file = full::built_in_network_file();
+    std::vector<unsigned char> heavy(file, file + full::built_in_network_size());
+    for (std::size_t at = nnue_format::W2_AT; at < nnue_format::B2_AT; at += 2) {
+        const int16_t w = (at / 2) % 3 == 0 ? -nnue_format::OUTPUT_WEIGHT_LIMIT
+                                            : nnue_format::OUTPUT_WEIGHT_LIMIT;
+        std::memcpy(heavy.data() + at, &w, sizeof w);
+    }
+    const uint64_t sum = nnue_format::checksum(heavy.data(), nnue_format::CHECKSUM_AT);
+    std::memcpy(heavy.data() + nnue_format::CHECKSUM_AT, &sum, sizeof sum);
+    for (const unsigned char* weights : {file, static_cast<const unsigned char*>(heavy.data())}) {
+        ASSERT_EQ(full::use_network(weights, full::built_in_network_size(), "test"), "");
+        uint64_t random  = 0x2545F4914F6CDD1DULL;
+        int buckets_seen = 0;
+        for (int game = 0; game < 12; ++game) {
+            Board board;
+            ASSERT_TRUE(board.set_fen("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+            for (int ply = 0; ply < 300; ++ply) {
+                EXPECT_EQ(full::network_score(board), plain_score(weights, board)) << board.fen();
+                buckets_seen |= 1 << nnue_format::bucket_of(full::bb::count(board.occupied()));
+                full::FastMoveList list;
+                full::generate(board, full::GenKind::ALL, list);
+                if (list.count == 0) {
+                    break;
+                }
+                // Captures first when there are any, so that games come down to few pieces.
+                random ^= random << 13;
+                random ^= random >> 7;
+                random ^= random << 17;
+                int pick = static_cast<int>(random % static_cast<uint64_t>(list.count));
+                for (int i = 0; i < list.count && random % 4 != 0; ++i) {
+                    if (board.is_capture(list.moves[i].move)) {
+                        pick = i;
+                        break;
+                    }
+                }
+                Board child;
+                child.copy_from(board);
+                child.play(list.moves[pick].move);
+                board.copy_from(child);
+            }
+        }
+        EXPECT_EQ(buckets_seen, (1 << nnue_format::BUCKETS) - 1);
+    }
+    full::load_network_file(full::BUILT_IN_NETWORK_NAME);
 }
 
 // The position with colours swapped and the board turned upside down, the other side to move.

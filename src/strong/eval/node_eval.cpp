@@ -39,7 +39,7 @@ int NodeSearch::network_eval(int ply) {
         frames_[p].sums_ready = true;
     }
     const Board& board = frames_[ply].board;
-    const int score    = network_score(frames_[ply].sums, board.side());
+    const int score    = network_score(frames_[ply].sums, board);
     return style_.plain() ? score
                           : score + network_style_shift(board, score, terms_, style_, &pawn_cache_);
 }

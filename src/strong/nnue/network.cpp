@@ -1,6 +1,7 @@
 // The evaluation network in use (the built-in one unless a file replaced it) and its integer
 // inference (simd_accumulator.h, simd_output.h). The sums are 16-bit (scaled by 255), the output
 // weights scaled by 256; the output is summed exactly, so the score is the same on every build.
+// The output layer is the one of the position's material bucket (nnue_format::bucket_of).
 #include "strong/nnue/network.h"
 
 #include "strong/nnue/simd_accumulator.h"
@@ -23,9 +24,9 @@ namespace fmt = nnue_format;
 struct Network {
     alignas(64) int16_t input_weights[NETWORK_INPUTS * NETWORK_HIDDEN];
     alignas(64) int16_t hidden_bias[NETWORK_HIDDEN];
-    alignas(64) int16_t output_weights[2 * NETWORK_HIDDEN];
-    int32_t output_bias = 0;
-    bool ready          = false;
+    alignas(64) int16_t output_weights[NETWORK_BUCKETS][2 * NETWORK_HIDDEN];
+    int32_t output_bias[NETWORK_BUCKETS] = {};
+    bool ready                           = false;
 };
 
 // Reads the weights of a file that passed the checks, in the file's order.
@@ -33,7 +34,7 @@ void read_network(const unsigned char* data, Network& net) {
     std::memcpy(net.input_weights, data + fmt::W1_AT, sizeof net.input_weights);
     std::memcpy(net.hidden_bias, data + fmt::B1_AT, sizeof net.hidden_bias);
     std::memcpy(net.output_weights, data + fmt::W2_AT, sizeof net.output_weights);
-    std::memcpy(&net.output_bias, data + fmt::B2_AT, sizeof net.output_bias);
+    std::memcpy(net.output_bias, data + fmt::B2_AT, sizeof net.output_bias);
     net.ready = true;
 }
 
@@ -156,11 +157,14 @@ void update_accumulator(const Board& parent, const Board& child, const Accumulat
     }
 }
 
-int network_score(const Accumulator& acc, int side) {
-    const int64_t total = simd::squared_sum<NETWORK_HIDDEN>(acc.values[side], NET.output_weights) +
-                          simd::squared_sum<NETWORK_HIDDEN>(acc.values[side ^ 1],
-                                                            NET.output_weights + NETWORK_HIDDEN);
-    return fmt::centipawns(total, NET.output_bias);
+int network_score(const Accumulator& acc, const Board& board) {
+    const int side   = board.side();
+    const int bucket = fmt::bucket_of(bb::count(board.occupied()));
+    const int16_t* w = NET.output_weights[bucket];
+    const int64_t total =
+        simd::squared_sum<NETWORK_HIDDEN>(acc.values[side], w) +
+        simd::squared_sum<NETWORK_HIDDEN>(acc.values[side ^ 1], w + NETWORK_HIDDEN);
+    return fmt::centipawns(total, NET.output_bias[bucket]);
 }
 
 int network_score(const Board& board) {
@@ -169,7 +173,7 @@ int network_score(const Board& board) {
     }
     Accumulator acc;
     refresh_accumulator(board, acc);
-    return network_score(acc, board.side());
+    return network_score(acc, board);
 }
 
 }  // namespace full

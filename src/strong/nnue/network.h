@@ -1,6 +1,7 @@
 // The evaluation network: 768 inputs (piece type and colour by square, seen from each side),
-// one hidden layer of 256 whose sums are kept incrementally as moves are made, a squared
-// clipped activation and one output (the file and the arithmetic: network_format.h). The
+// one hidden layer whose sums are kept incrementally as moves are made, a squared clipped
+// activation and an output layer chosen by the material on the board (the shape, the file and
+// the arithmetic: network_format.h). The
 // built-in weights (quodrel.nnue in data/) are read at start-up; a network file can replace
 // them at run time. Without a network the search keeps its hand-written evaluation.
 #pragma once
@@ -14,8 +15,9 @@
 
 namespace full {
 
-constexpr int NETWORK_INPUTS = nnue_format::INPUTS;
-constexpr int NETWORK_HIDDEN = nnue_format::HIDDEN;
+constexpr int NETWORK_INPUTS  = nnue_format::INPUTS;
+constexpr int NETWORK_HIDDEN  = nnue_format::HIDDEN;
+constexpr int NETWORK_BUCKETS = nnue_format::BUCKETS;
 // The name the built-in network answers to.
 constexpr const char* BUILT_IN_NETWORK_NAME = "quodrel.nnue";
 
@@ -55,8 +57,9 @@ void refresh_accumulator(const Board& board, Accumulator& acc);
 void update_accumulator(const Board& parent, const Board& child, const Accumulator& from,
                         Accumulator& to);
 
-// The network's score in centipawns for the side `side` to move, within +-10,000.
-int network_score(const Accumulator& acc, int side);
+// The network's score in centipawns for the side to move of `board`, whose sums `acc` holds,
+// within +-10,000.
+int network_score(const Accumulator& acc, const Board& board);
 
 // The same for a board, from scratch (0 when the network is not ready).
 int network_score(const Board& board);

@@ -4,10 +4,13 @@
 // Standard library only.
 //
 // The file is little-endian and packed:
-//   mark "QDNNUE02" | inputs, hidden, outputs (uint32 each) |
+//   mark "QDNNUE03" | inputs, hidden, buckets (uint32 each) |
 //   W1 int16[inputs][hidden], feature-major | b1 int16[hidden] |
-//   W2 int16[2 * hidden], the side to move's half first | b2 int32 |
+//   W2 int16[buckets][2 * hidden], each bucket's side to move's half first | b2 int32[buckets] |
 //   checksum uint64: FNV-1a over every byte before it.
+// The output layer has one set of weights per bucket of material (bucket_of); a build may
+// choose another shape (ENGINE_NETWORK_HIDDEN, ENGINE_NETWORK_BUCKETS in CMake) and then reads
+// only files of that shape.
 #pragma once
 
 #include <algorithm>
@@ -15,11 +18,27 @@
 #include <cstdint>
 #include <cstring>
 
+#ifndef QUODREL_NETWORK_HIDDEN
+#define QUODREL_NETWORK_HIDDEN 256
+#endif
+#ifndef QUODREL_NETWORK_BUCKETS
+#define QUODREL_NETWORK_BUCKETS 1
+#endif
+
 namespace nnue_format {
 
-constexpr int INPUTS  = 768;  // per point of view: own/other colour x 6 types x 64 squares
-constexpr int HIDDEN  = 256;  // hidden sums per point of view
-constexpr int OUTPUTS = 1;
+constexpr int INPUTS  = 768;                      // per point of view: colour x 6 types x 64
+constexpr int HIDDEN  = QUODREL_NETWORK_HIDDEN;   // hidden sums per point of view
+constexpr int BUCKETS = QUODREL_NETWORK_BUCKETS;  // output layers, chosen by material
+static_assert(HIDDEN >= 32 && HIDDEN <= 4096 && HIDDEN % 32 == 0);
+static_assert(BUCKETS >= 1 && BUCKETS <= 32);
+
+// The output bucket of a position with `pieces` pieces on the board (kings included) for a
+// network of `buckets` buckets: the range 2..32 cut into equal parts, so with 8 buckets
+// (pieces - 1) / 4.
+constexpr int bucket_of(int pieces, int buckets = BUCKETS) {
+    return std::clamp((pieces - 1) * buckets / 32, 0, buckets - 1);
+}
 
 constexpr int SUM_SCALE    = 255;  // W1, b1 and the clipped hidden sums
 constexpr int OUTPUT_SCALE = 256;  // W2
@@ -32,14 +51,15 @@ constexpr int64_t SCORE_LIMIT = 10000;
 // bits (32 * 255^2 * 1024 < 2^31). The trainer's weights stay within 507.
 constexpr int32_t OUTPUT_WEIGHT_LIMIT = 1024;
 
-constexpr char MARK[8] = {'Q', 'D', 'N', 'N', 'U', 'E', '0', '2'};
+constexpr char MARK[8]       = {'Q', 'D', 'N', 'N', 'U', 'E', '0', '3'};
+constexpr char OLDER_MARK[8] = {'Q', 'D', 'N', 'N', 'U', 'E', '0', '2'};  // one output, no buckets
 
 constexpr std::size_t SHAPE_AT       = sizeof MARK;
 constexpr std::size_t W1_AT          = SHAPE_AT + 3 * sizeof(uint32_t);
 constexpr std::size_t B1_AT          = W1_AT + sizeof(int16_t) * INPUTS * HIDDEN;
 constexpr std::size_t W2_AT          = B1_AT + sizeof(int16_t) * HIDDEN;
-constexpr std::size_t B2_AT          = W2_AT + sizeof(int16_t) * 2 * HIDDEN;
-constexpr std::size_t CHECKSUM_AT    = B2_AT + sizeof(int32_t);
+constexpr std::size_t B2_AT          = W2_AT + sizeof(int16_t) * BUCKETS * 2 * HIDDEN;
+constexpr std::size_t CHECKSUM_AT    = B2_AT + sizeof(int32_t) * BUCKETS;
 constexpr std::size_t FILE_BYTES     = CHECKSUM_AT + sizeof(uint64_t);
 constexpr std::size_t LARGEST_LOADED = std::size_t{64} << 20;  // files past this are not read
 
@@ -57,7 +77,15 @@ inline uint64_t checksum(const unsigned char* data, std::size_t size) {
     return hash;
 }
 
-enum class Fault { NONE, WRONG_SIZE, WRONG_MARK, WRONG_SHAPE, WRONG_CHECKSUM, WRONG_RANGE };
+enum class Fault {
+    NONE,
+    WRONG_SIZE,
+    WRONG_MARK,
+    OLDER_FORMAT,
+    WRONG_SHAPE,
+    WRONG_CHECKSUM,
+    WRONG_RANGE
+};
 
 inline const char* describe(Fault fault) {
     switch (fault) {
@@ -66,9 +94,12 @@ inline const char* describe(Fault fault) {
     case Fault::WRONG_SIZE:
         return "not a network file of this engine's size";
     case Fault::WRONG_MARK:
-        return "not a network file (no QDNNUE02 mark)";
+        return "not a network file (no QDNNUE03 mark)";
+    case Fault::OLDER_FORMAT:
+        return "a network file of the older format QDNNUE02 (quodrel-nnue-train convert "
+               "turns it into this engine's)";
     case Fault::WRONG_SHAPE:
-        return "a network of another shape";
+        return "a network of another shape (hidden size or output buckets)";
     case Fault::WRONG_CHECKSUM:
         return "a damaged network file (its checksum does not match)";
     case Fault::WRONG_RANGE:
@@ -85,7 +116,11 @@ template <typename T> T read_le(const unsigned char* at) {
 
 // What is wrong with `size` bytes at `data` as a network file, or Fault::NONE.
 inline Fault check(const unsigned char* data, std::size_t size) {
-    if (data == nullptr || size != FILE_BYTES) {
+    if (data != nullptr && size >= sizeof MARK &&
+        std::memcmp(data, OLDER_MARK, sizeof OLDER_MARK) == 0) {
+        return Fault::OLDER_FORMAT;
+    }
+    if (data == nullptr || size < W1_AT) {
         return Fault::WRONG_SIZE;
     }
     if (std::memcmp(data, MARK, sizeof MARK) != 0) {
@@ -93,8 +128,11 @@ inline Fault check(const unsigned char* data, std::size_t size) {
     }
     if (read_le<uint32_t>(data + SHAPE_AT) != INPUTS ||
         read_le<uint32_t>(data + SHAPE_AT + 4) != HIDDEN ||
-        read_le<uint32_t>(data + SHAPE_AT + 8) != OUTPUTS) {
+        read_le<uint32_t>(data + SHAPE_AT + 8) != BUCKETS) {
         return Fault::WRONG_SHAPE;
+    }
+    if (size != FILE_BYTES) {
+        return Fault::WRONG_SIZE;
     }
     if (read_le<uint64_t>(data + CHECKSUM_AT) != checksum(data, CHECKSUM_AT)) {
         return Fault::WRONG_CHECKSUM;

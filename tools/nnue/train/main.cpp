@@ -1,9 +1,11 @@
-// quodrel-nnue-train: trains the evaluation network (768 -> 2x256 SCReLU -> 1) from text
-// samples or the data generator's packed records and writes it in the quantized form the engine
-// loads; also evaluates one position with the engine's exact integer arithmetic, to check the
-// engine's own inference against (tools/nnue/README.md).
+// quodrel-nnue-train: trains the evaluation network (768 -> 2 x hidden SCReLU -> one output
+// per material bucket, the build's shape) from text samples or the data generator's packed
+// records and writes it in the quantized form the engine loads; turns a network of a smaller
+// or older shape into the build's; also evaluates one position with the engine's exact integer
+// arithmetic, to check the engine's own inference against (tools/nnue/README.md).
 //
 //   quodrel-nnue-train train --out NET.nnue [options] DATA...
+//   quodrel-nnue-train convert OLD.nnue NEW.nnue [SEED]
 //   quodrel-nnue-train eval NET.nnue FEN
 //
 // The parts: data.h (reading positions), model.h (the float network), optimiser.h (Adam and
@@ -49,7 +51,12 @@ void usage() {
         "      --max-positions N  read at most N positions\n"
         "      --mirror           also train on each position mirrored from the a-file to the "
         "h-file\n"
-        "      --resume FILE      start from a network (NET.nnue) or checkpoint (NET.nnue.ckpt)\n"
+        "      --resume FILE      start from a network (NET.nnue, a smaller or older shape\n"
+        "                         widened as convert does) or checkpoint (NET.nnue.ckpt)\n"
+        "  quodrel-nnue-train convert OLD.nnue NEW.nnue [SEED]\n"
+        "      OLD (QDNNUE02 or QDNNUE03, at most the build's hidden size) in the build's shape,\n"
+        "      scoring as before: new neurons' output weights 0, each bucket a copy of a single\n"
+        "      output layer; SEED (default 1) draws the new neurons' input weights\n"
         "  quodrel-nnue-train eval NET.nnue FEN\n"
         "      the position's evaluation from the side to move's view, in the engine's integer\n"
         "      arithmetic and in floats\n");
@@ -215,10 +222,13 @@ int run_train(int argc, char** argv) {
         if (bytes.size() >= 8 && std::memcmp(bytes.data(), kCheckpointMagic, 8) == 0) {
             ok = parse_checkpoint(bytes, net, adam, error);
         } else {
-            QuantNet q;
-            ok = parse_net(bytes, q, error);
+            QuantNet q, wide;
+            ok = parse_net(bytes, q, error) && widen(q, o.seed, wide, error);
             if (ok) {
-                net = dequantize(q);
+                net = dequantize(wide);
+                if (!q.this_shape()) {
+                    std::printf("widened from %d hidden and %d buckets\n", q.hidden, q.buckets);
+                }
             }
         }
         if (!ok) {
@@ -301,8 +311,9 @@ int run_train(int argc, char** argv) {
     std::mt19937_64 shuffle_rng(o.seed ^ 0x9e3779b97f4a7c15ULL);
 
     const float lambda = float(o.lambda);
-    std::printf("hidden %d, %d threads, batch %zu, lambda %.2f, %d epochs of %zu batches\n",
-                kHidden, o.threads, o.batch, o.lambda, o.epochs, batches_per_epoch);
+    std::printf("hidden %d, buckets %d, %d threads, batch %zu, lambda %.2f, %d epochs of %zu "
+                "batches\n",
+                kHidden, kBuckets, o.threads, o.batch, o.lambda, o.epochs, batches_per_epoch);
     std::printf("epoch 0: validation loss %s\n",
                 format_loss(validation_loss(pool, net, valid, lambda)).c_str());
     std::fflush(stdout);
@@ -403,16 +414,44 @@ int run_eval(int argc, char** argv) {
         return 2;
     }
     const EvalResult r = eval_quantized(q, s);
-    const Net net      = dequantize(q);
-    Features f;
-    decode(s, f);
-    Accumulators a;
-    refresh(net, f, a);
-    const float out = forward_output(net, a, s.stm);
     std::printf("side to move: %s\n", s.stm == 0 ? "white" : "black");
-    std::printf("integer: %lld cp (sum %lld, out_q %lld)\n", static_cast<long long>(r.centipawns),
-                static_cast<long long>(r.sum), static_cast<long long>(r.out_q));
-    std::printf("float:   %.2f cp (out %.6f)\n", double(out) * kEvalScale, double(out));
+    std::printf("integer: %lld cp (sum %lld, out_q %lld, bucket %d)\n",
+                static_cast<long long>(r.centipawns), static_cast<long long>(r.sum),
+                static_cast<long long>(r.out_q), r.bucket);
+    if (q.this_shape()) {
+        const Net net = dequantize(q);
+        Features f;
+        decode(s, f);
+        Accumulators a;
+        refresh(net, f, a);
+        const float out = forward_output(net, a, s.stm, bucket_of(f));
+        std::printf("float:   %.2f cp (out %.6f)\n", double(out) * kEvalScale, double(out));
+    }
+    return 0;
+}
+
+int run_convert(int argc, char** argv) {
+    std::uint64_t seed = 1;
+    if (argc < 4 || argc > 5 || (argc == 5 && !parse_count(argv[4], seed))) {
+        usage();
+        return 2;
+    }
+    std::string bytes, error;
+    if (!read_whole(argv[2], bytes)) {
+        std::fprintf(stderr, "cannot read %s\n", argv[2]);
+        return 1;
+    }
+    QuantNet q, wide;
+    if (!parse_net(bytes, q, error) || !widen(q, seed, wide, error)) {
+        std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
+        return 1;
+    }
+    if (!save_quant(argv[3], wide)) {
+        std::fprintf(stderr, "cannot write %s\n", argv[3]);
+        return 1;
+    }
+    std::printf("%s: %d hidden, %d buckets -> %s: %d hidden, %d buckets\n", argv[2], q.hidden,
+                q.buckets, argv[3], kHidden, kBuckets);
     return 0;
 }
 
@@ -424,6 +463,9 @@ int main(int argc, char** argv) {
     }
     if (argc >= 2 && std::strcmp(argv[1], "eval") == 0) {
         return run_eval(argc, argv);
+    }
+    if (argc >= 2 && std::strcmp(argv[1], "convert") == 0) {
+        return run_convert(argc, argv);
     }
     usage();
     return 2;

@@ -18,10 +18,12 @@ void init_net(Net& net, std::uint64_t seed) {
     for (int j = 0; j < kHidden; ++j) {
         net.b1()[j] = 0.3f;
     }
-    for (int j = 0; j < 2 * kHidden; ++j) {
-        net.w2()[j] = w2(rng);
+    for (int b = 0; b < kBuckets; ++b) {
+        for (int j = 0; j < 2 * kHidden; ++j) {
+            net.w2(b)[j] = w2(rng);
+        }
+        net.b2(b) = 0.0f;
     }
-    net.b2() = 0.0f;
 }
 
 void refresh(const Net& net, const Features& f, Accumulators& a) {
@@ -42,18 +44,18 @@ inline float screlu(float x) {
     return c * c;
 }
 
-float forward_output(const Net& net, const Accumulators& a, int stm) {
+float forward_output(const Net& net, const Accumulators& a, int stm, int bucket) {
     constexpr int kLanes = 16;
     float sums[kLanes]   = {};
     const float* us      = a.acc[stm];
     const float* them    = a.acc[stm ^ 1];
-    const float* w2      = net.w2();
+    const float* w2      = net.w2(bucket);
     for (int j = 0; j < kHidden; j += kLanes) {
         for (int l = 0; l < kLanes; ++l) {
             sums[l] += screlu(us[j + l]) * w2[j + l] + screlu(them[j + l]) * w2[kHidden + j + l];
         }
     }
-    float out = net.b2();
+    float out = net.b2(bucket);
     for (float s : sums) {
         out += s;
     }
@@ -73,13 +75,14 @@ float train_one(const Net& net, const Sample& s, float lambda, float* grad) {
     Accumulators a;
     refresh(net, f, a);
     const int stm    = s.stm;
-    const float out  = forward_output(net, a, stm);
+    const int bucket = bucket_of(f);
+    const float out  = forward_output(net, a, stm, bucket);
     const float pred = sigmoid(out);
     const float err  = pred - target_of(s, lambda);
     const float g    = 2.0f * err * pred * (1.0f - pred);
 
-    const float* w2 = net.w2();
-    float* gw2      = grad + kW2;
+    const float* w2 = net.w2(bucket);
+    float* gw2      = grad + kW2 + std::size_t(bucket) * 2 * kHidden;
     float* gb1      = grad + kB1;
     alignas(64) float delta[2][kHidden];
     for (int side = 0; side < 2; ++side) {
@@ -96,7 +99,7 @@ float train_one(const Net& net, const Sample& s, float lambda, float* grad) {
             gb1[j] += d[j];
         }
     }
-    grad[kB2] += g;
+    grad[kB2 + bucket] += g;
     for (int p = 0; p < 2; ++p) {
         const float* d = delta[p];
         for (int k = 0; k < f.count; ++k) {
@@ -114,7 +117,7 @@ float predict_error(const Net& net, const Sample& s, float lambda) {
     decode(s, f);
     Accumulators a;
     refresh(net, f, a);
-    const float err = sigmoid(forward_output(net, a, s.stm)) - target_of(s, lambda);
+    const float err = sigmoid(forward_output(net, a, s.stm, bucket_of(f))) - target_of(s, lambda);
     return err * err;
 }
 

@@ -1,5 +1,6 @@
-// The float network the trainer fits: the engine's shape (network_format.h), all parameters in
-// one flat array so that gradients and Adam treat them alike, its forward and backward pass.
+// The float network the trainer fits: the engine's shape (network_format.h, one output layer
+// per material bucket), all parameters in one flat array so that gradients and Adam treat them
+// alike, its forward and backward pass.
 #pragma once
 
 #include "data.h"
@@ -14,6 +15,7 @@ namespace nnue_train {
 
 constexpr int kInputs      = nnue_format::INPUTS;
 constexpr int kHidden      = nnue_format::HIDDEN;
+constexpr int kBuckets     = nnue_format::BUCKETS;
 constexpr float kEvalScale = float(nnue_format::SCORE_SCALE);  // out * 400 = centipawns
 constexpr float kClip      = 1.98f;  // |W1|, |b1|, |W2| stay below this so the int16s fit
 constexpr int kQA          = nnue_format::SUM_SCALE;     // W1 and b1 quantization
@@ -22,8 +24,8 @@ constexpr int kQB          = nnue_format::OUTPUT_SCALE;  // W2 quantization
 constexpr std::size_t kW1     = 0;
 constexpr std::size_t kB1     = kW1 + std::size_t{kInputs} * kHidden;
 constexpr std::size_t kW2     = kB1 + kHidden;
-constexpr std::size_t kB2     = kW2 + 2 * kHidden;
-constexpr std::size_t kParams = kB2 + 1;
+constexpr std::size_t kB2     = kW2 + std::size_t{kBuckets} * 2 * kHidden;
+constexpr std::size_t kParams = kB2 + kBuckets;
 
 struct Net {
     std::vector<float> p = std::vector<float>(kParams, 0.0f);
@@ -32,10 +34,11 @@ struct Net {
     const float* w1() const { return p.data() + kW1; }
     float* b1() { return p.data() + kB1; }
     const float* b1() const { return p.data() + kB1; }
-    float* w2() { return p.data() + kW2; }
-    const float* w2() const { return p.data() + kW2; }
-    float& b2() { return p[kB2]; }
-    float b2() const { return p[kB2]; }
+    // Bucket `b`'s output weights: 2 * kHidden, the side to move's half first.
+    float* w2(int b) { return p.data() + kW2 + std::size_t(b) * 2 * kHidden; }
+    const float* w2(int b) const { return p.data() + kW2 + std::size_t(b) * 2 * kHidden; }
+    float& b2(int b) { return p[kB2 + b]; }
+    float b2(int b) const { return p[kB2 + b]; }
 };
 
 void init_net(Net& net, std::uint64_t seed);
@@ -46,8 +49,13 @@ struct alignas(64) Accumulators {
 
 void refresh(const Net& net, const Features& f, Accumulators& a);
 
-// Output for the side to move `stm`, in units of 400 centipawns.
-float forward_output(const Net& net, const Accumulators& a, int stm);
+// Output for the side to move `stm` through bucket `bucket`'s layer, in units of 400 centipawns.
+float forward_output(const Net& net, const Accumulators& a, int stm, int bucket);
+
+// The output bucket of a position with these features.
+inline int bucket_of(const Features& f) {
+    return nnue_format::bucket_of(f.count);
+}
 
 inline float sigmoid(float x) {
     return 1.0f / (1.0f + std::exp(-x));
