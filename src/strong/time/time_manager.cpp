@@ -8,10 +8,14 @@ namespace full {
 
 namespace {
 
-constexpr int64_t SUDDEN_DEATH_MOVES = 30;  // moves the clock is spread over without a control
+constexpr int64_t SUDDEN_DEATH_MOVES = 20;  // moves the clock is spread over without a control
 constexpr int64_t MAX_MOVES_TO_GO    = 50;
-constexpr int64_t OPTIMUM_PERCENT    = 60;  // of a move's share of the clock
-constexpr int64_t MAXIMUM_SHARES     = 2;   // the maximum: this many shares at most
+constexpr int64_t INCREMENT_PERCENT  = 90;  // of the increment that goes to the move's share
+constexpr int64_t OPTIMUM_PERCENT    = 80;  // of a move's share of the clock
+constexpr int64_t MAXIMUM_SHARES     = 3;   // the maximum: this many shares at most
+constexpr int64_t LAG_MOVES          = 10;  // later moves whose lost overhead is kept back
+constexpr int64_t MIN_MOVE_MS        = 1;   // the least a move takes: its first iteration
+constexpr int64_t LAG_CLOCK_DIVISOR  = 3;   // that cushion is at most a third of the clock
 constexpr int SETTLED_DEPTH          = 4;   // iterations before the scaling starts
 
 // Best move unchanged for 0, 1, ... iterations: less time the longer it has stood.
@@ -37,18 +41,26 @@ TimeBudget time_budget(const MoveClock& clock) {
     const int64_t horizon   = clock.moves_to_go > 0
                                   ? std::min<int64_t>(clock.moves_to_go, MAX_MOVES_TO_GO)
                                   : SUDDEN_DEATH_MOVES;
-    // Every later move of the control may lose the overhead to delays the engine cannot see:
-    // what the increment does not give back is kept, and at least ten increments' cushion.
+    // Later moves may each lose the overhead to delays the engine cannot see, besides the
+    // millisecond a move takes at least: what the increment does not give back is kept, and
+    // at least ten increments' cushion. Before a control that covers every move to go (the
+    // cushion shrinks as they are played); without one only the next few, and never more
+    // than a third of the clock, so that a short clock is spent rather than kept for good.
+    const bool control        = clock.moves_to_go > 0;
     const int64_t later_moves = horizon - 1;
-    const int64_t unreturned  = non_negative(overhead - increment) * later_moves;
-    const int64_t cushion     = std::min(overhead * later_moves, 10 * increment);
-    const int64_t usable      = non_negative(remaining - overhead - std::max(unreturned, cushion));
+    const int64_t lagging     = control ? later_moves : std::min(later_moves, LAG_MOVES);
+    const int64_t unreturned  = non_negative(overhead + MIN_MOVE_MS - increment) * lagging;
+    const int64_t kept    = std::max(unreturned, std::min(overhead * later_moves, 10 * increment));
+    const int64_t reserve = control ? kept : std::min(kept, remaining / LAG_CLOCK_DIVISOR);
+    const int64_t usable  = non_negative(remaining - overhead - reserve);
     // One move's share, and at most 80% of what is left on the last move of a control,
     // falling towards 40% as the control's end gets further away.
-    const int64_t share   = usable / horizon + increment * 3 / 4;
+    const int64_t share   = usable / horizon + increment * INCREMENT_PERCENT / 100;
     const int64_t cap     = usable * (40 + 40 / horizon) / 100;
     const int64_t maximum = std::max<int64_t>(std::min(share * MAXIMUM_SHARES, cap), 1);
-    const int64_t optimum = std::clamp<int64_t>(share * OPTIMUM_PERCENT / 100, 1, maximum);
+    // The optimum leaves room below the maximum for an unsettled search to go on.
+    const int64_t optimum = std::clamp<int64_t>(share * OPTIMUM_PERCENT / 100, 1,
+                                                std::max<int64_t>(maximum * 3 / 4, 1));
     return {optimum, maximum};
 }
 

@@ -28,8 +28,9 @@ struct TimeBudget {
 };
 
 // The budget of one move: a fixed move time is used whole (less the overhead); a clock is
-// spread over the moves to go (about 30 in sudden death) with three quarters of the increment,
-// the overhead of every later move kept back, the maximum at most a share of what is left.
+// spread over the moves to go (20 in sudden death) with most of the increment, a
+// cushion kept back for the overhead later moves may lose (in sudden death the next few
+// moves' and at most a third of the clock), the maximum at most a share of what is left.
 // Both are at least 1 ms when a clock is given, and optimum <= maximum.
 TimeBudget time_budget(const MoveClock& clock);
 
