@@ -78,17 +78,28 @@ FullSearchResult Engine::search(const Position& root,
                                                stop, start);
     search->set_root(board, earlier_game_keys);
     search->set_node_limit(0);  // the first iteration always completes
+    search->set_second_stop(helpers_.reached());
+    const int max_depth = limits.max_depth > 0 ? std::min(limits.max_depth, MAX_PLY) : MAX_PLY;
     const HelperTask task{
-        table_, weights_,          weights_version_, style_weights, board, earlier_game_keys,
-        start,  search_with_window};
+        table_, weights_,           weights_version_, style_weights, board,  earlier_game_keys,
+        start,  search_with_window, iteration_record, max_depth,     allowed};
+    bool helped = false;  // whether the helpers ran in this search
     const HelperStop stop_helpers{helpers_};
-    const Deepening run{limits, stop, on_iteration,
-                        [this, &task] {
+    const Deepening run{limits,
+                        stop,
+                        on_iteration,
+                        [this, &task, &helped] {
                             if (pool_.size() > 0) {
                                 helpers_.start(task);
+                                helped = true;
                             }
                         },
-                        [this] { return helpers_.nodes(); }};
+                        [this] { return helpers_.nodes(); },
+                        [this, &helped](FullIteration& deepest) {
+                            const int64_t nodes = helpers_.stop();
+                            deepest             = helped ? helpers_.deepest() : FullIteration{};
+                            return nodes;
+                        }};
     deepen(*search, RootSet{moves, allowed}, run, result);
     return result;
 }

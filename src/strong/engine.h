@@ -60,8 +60,8 @@ class Engine {
     void set_weights(const EvalWeights& weights);
 
   private:
-    TranspositionTable table_;
-    History history_{};
+    alignas(64) TranspositionTable table_;
+    alignas(64) History history_{};
     EvalWeights weights_      = default_weights();
     uint64_t weights_version_ = 0;
     bool custom_weights_      = false;

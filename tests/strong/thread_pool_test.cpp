@@ -7,8 +7,10 @@
 #include "strong/threads/thread_pool.h"
 #include "strong/tt/transposition.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <thread>
@@ -102,12 +104,19 @@ TEST(ThreadedSearch, TwoThreadsAnswerWithALegalMoveAndFindTheMate) {
         const Position pos = from_fen(c.fen);
         FullSearchLimits limits;
         limits.max_depth = 8;
-        int iterations   = 0;
+        std::vector<int> depths;
         const FullSearchResult r =
-            search.search(pos, {}, limits, 1, nullptr, [&](const FullIteration&) { ++iterations; });
+            search.search(pos, {}, limits, 1, nullptr,
+                          [&](const FullIteration& it) { depths.push_back(it.depth); });
         ASSERT_TRUE(r.has_move) << c.fen;
         EXPECT_TRUE(is_legal(pos, r.best)) << c.fen;
-        EXPECT_EQ(iterations, 8) << "the main thread reports each of its iterations";
+        // The main thread's iterations, then a helper's when one completed depth 8 first.
+        ASSERT_FALSE(depths.empty()) << c.fen;
+        EXPECT_EQ(std::adjacent_find(depths.begin(), depths.end(), std::greater_equal<>()),
+                  depths.end())
+            << c.fen << ": the depths reported rise";
+        EXPECT_EQ(depths.front(), 1) << c.fen;
+        EXPECT_EQ(depths.back(), 8) << c.fen;
         EXPECT_EQ(r.last.depth, 8) << c.fen;
         EXPECT_EQ(r.last.mate_moves, c.mate_moves) << c.fen;
     }
@@ -138,8 +147,8 @@ TEST(ThreadedSearch, TheStopFlagEndsEveryThread) {
 }
 
 TEST(ThreadedSearch, ATimedSearchPlaysTheMoveItReportsAndKeepsToTheRootMovesAsked) {
-    // The helpers search every root move and one line each, so nothing a helper found may
-    // take the place of the main thread's answer under a restricted root or several lines.
+    // The helpers search one line each of the root moves asked: the answer is the line
+    // reported last, within those moves, with one line or several.
     const Position pos =
         from_fen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     Move slow{};
@@ -169,6 +178,40 @@ TEST(ThreadedSearch, ATimedSearchPlaysTheMoveItReportsAndKeepsToTheRootMovesAske
         EXPECT_TRUE(same_move(r.best, r.last.pv.front()));
         if (!c.root_moves.empty()) {
             EXPECT_TRUE(same_move(r.best, slow)) << full::move_to_string(r.best);
+        }
+    }
+}
+
+TEST(ThreadedSearch, ADepthLimitedSearchEndsAtThatDepthWithinTheRootMovesAsked) {
+    // On four threads a helper often completes the last depth first and its iteration is the
+    // answer: it must keep to the root moves asked and be the line reported last.
+    const Position pos =
+        from_fen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
+    Move slow{};
+    ASSERT_TRUE(full::move_from_string(pos, "a2a3", slow));
+    full::Engine search(4);
+    ASSERT_EQ(search.set_threads(4), 4);
+    for (const std::vector<Move>& root_moves : {std::vector<Move>{}, std::vector<Move>{slow}}) {
+        for (int round = 0; round < 3; ++round) {
+            FullSearchLimits limits;
+            limits.max_depth  = 10;
+            limits.root_moves = root_moves;
+            std::vector<FullIteration> reports;
+            const FullSearchResult r =
+                search.search(pos, {}, limits, 1, nullptr,
+                              [&](const FullIteration& it) { reports.push_back(it); });
+            ASSERT_TRUE(r.has_move);
+            ASSERT_FALSE(reports.empty());
+            EXPECT_EQ(reports.back().depth, 10);
+            EXPECT_EQ(r.last.depth, 10);
+            ASSERT_FALSE(r.last.pv.empty());
+            EXPECT_TRUE(same_move(r.best, r.last.pv.front()));
+            EXPECT_TRUE(same_move(r.best, reports.back().pv.front()));
+            EXPECT_TRUE(is_legal(pos, r.best));
+            EXPECT_GE(r.last.nodes, reports.front().nodes);
+            if (!root_moves.empty()) {
+                EXPECT_TRUE(same_move(r.best, slow)) << full::move_to_string(r.best);
+            }
         }
     }
 }

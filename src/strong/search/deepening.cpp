@@ -110,6 +110,10 @@ bool iteration_ends(const FullIteration& it, int depth, int root_count, const De
 
 }  // namespace
 
+FullIteration iteration_record(const NodeSearch& search, int depth, int score) {
+    return iteration_of(search, depth, score, search.root_best());
+}
+
 int search_with_window(NodeSearch& search, int depth, int previous) {
     if (depth < param(Param::ASPIRATION_DEPTH)) {
         return search.search_root(depth, -INFINITE, INFINITE);
@@ -214,8 +218,22 @@ void deepen(NodeSearch& search, const RootSet& root, const Deepening& run,
             break;
         }
     }
+    FullIteration deepest;
+    const int64_t helper_nodes = run.stop_helpers ? run.stop_helpers(deepest) : 0;
+    // A helper searched one line of the same root moves: its deeper iteration is the answer.
+    if (line_count == 1 && deepest.depth > (completed_any ? result.last.depth : 0)) {
+        deepest.nodes      = search.nodes() + helper_nodes;
+        deepest.elapsed_ms = search.elapsed_ms();
+        deepest.line       = 1;
+        if (run.on_iteration) {
+            run.on_iteration(deepest);
+        }
+        result.best   = deepest.pv.front();
+        result.last   = std::move(deepest);
+        completed_any = true;
+    }
     if (!completed_any) {
-        result.last.nodes      = search.nodes() + (run.helper_nodes ? run.helper_nodes() : 0);
+        result.last.nodes      = search.nodes() + helper_nodes;
         result.last.elapsed_ms = search.elapsed_ms();
         result.last.pv.assign(1, result.best);
     }

@@ -29,14 +29,21 @@ struct Deepening {
     const std::function<void(const FullIteration&)>& on_iteration;  // may be empty
     std::function<void()> start_helpers;    // called once the first iteration is done
     std::function<int64_t()> helper_nodes;  // the helpers' nodes so far
+    // Stops the helpers when the main thread is done: returns the nodes they searched and the
+    // deepest iteration one of them completed (depth 0 for none) in `deepest`.
+    std::function<int64_t(FullIteration& deepest)> stop_helpers;
 };
 
 // One iteration of the root at `depth` with a window around `previous`, widened on each side
 // that fails.
 int search_with_window(NodeSearch& search, int depth, int previous);
 
+// The report of the iteration `search` just completed at `depth` with `score`.
+FullIteration iteration_record(const NodeSearch& search, int depth, int score);
+
 // Deepens from depth 1 until a limit ends the search; `result` comes with its move set to
-// the first root move allowed and leaves with the best one found.
+// the first root move allowed and leaves with the best one found: the main thread's latest
+// iteration, or with one line a helper's when it completed a deeper one.
 void deepen(NodeSearch& search, const RootSet& root, const Deepening& run,
             FullSearchResult& result);
 

@@ -53,6 +53,9 @@ bool NodeSearch::count_node(int ply) {
         if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) {
             stopped_ = true;
         }
+        if (second_stop_ != nullptr && second_stop_->load(std::memory_order_relaxed)) {
+            stopped_ = true;
+        }
         if (limits_.hard_ms > 0 && elapsed_ms() >= limits_.hard_ms) {
             stopped_ = true;
         }

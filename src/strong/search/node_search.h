@@ -55,6 +55,9 @@ class NodeSearch {
     void set_root_moves(const std::vector<Move>& moves);
     // The node limit from now on (0 for none).
     void set_node_limit(int64_t nodes) { limits_.max_nodes = nodes; }
+    // A second flag that ends the search when set (null for none), looked at with the first:
+    // the main thread's, set once a helper has completed the deepest iteration asked for.
+    void set_second_stop(const std::atomic<bool>* stop) { second_stop_ = stop; }
 
     // Searches the root to `depth` within (alpha, beta); the best root move found so far is
     // kept in root_best() whether or not the search completes.
@@ -119,6 +122,7 @@ class NodeSearch {
     EvalStyle style_;
     FullSearchLimits limits_;
     const std::atomic<bool>* stop_;
+    const std::atomic<bool>* second_stop_ = nullptr;
     SteadyClock::time_point start_;
 
     static constexpr std::size_t EVAL_CACHE_SIZE = 1 << 16;

@@ -1,5 +1,6 @@
 // The helpers' iterations: each deepens on its own, skipping some depths so that the helpers
-// spread over the depths just beyond the main thread's, and leaves what it finds in the table.
+// spread over the depths just beyond the main thread's, leaves what it finds in the table and
+// keeps the latest iteration it completed for the main thread.
 #include "strong/threads/helpers.h"
 
 #include "strong/search/search_records.h"
@@ -22,21 +23,29 @@ bool skips_depth(int index, int depth) {
     return ((depth + SKIP_PHASE[i]) / SKIP_SIZE[i]) % 2 != 0;
 }
 
-void deepen(NodeSearch& search, WindowSearch window, int index) {
-    int previous = 0;
-    for (int depth = 1; depth <= MAX_PLY; ++depth) {
-        if (depth > 1 && skips_depth(index, depth)) {
+}  // namespace
+
+// The deepest iteration asked for is never skipped, so that each helper may end the search.
+void Helpers::deepen(Helper& helper, const HelperTask& task, int index) {
+    NodeSearch& search = *helper.search;
+    int previous       = 0;
+    for (int depth = 1; depth <= task.max_depth; ++depth) {
+        if (depth > 1 && depth < task.max_depth && skips_depth(index, depth)) {
             continue;
         }
-        const int score = window(search, depth, previous);
+        const int score = task.window(search, depth, previous);
         if (search.aborted()) {
             return;
         }
-        previous = score;
+        previous           = score;
+        FullIteration done = task.record(search, depth, score);
+        const std::lock_guard hold(helper.completed_mutex);
+        helper.completed = std::move(done);
+        if (depth == task.max_depth) {
+            reached_.store(true, std::memory_order_relaxed);
+        }
     }
 }
-
-}  // namespace
 
 void Helpers::run(Helper& helper, const HelperTask& task, int index) {
     try {
@@ -57,8 +66,9 @@ void Helpers::run(Helper& helper, const HelperTask& task, int index) {
         return;  // this helper sits the search out; the others go on
     }
     helper.search->set_root(task.root, task.game_keys);
+    helper.search->set_root_moves(task.root_moves);
     helper.active.store(helper.search.get(), std::memory_order_release);
-    deepen(*helper.search, task.window, index);
+    deepen(helper, task, index);
 }
 
 void Helpers::start(const HelperTask& task) {
@@ -68,21 +78,37 @@ void Helpers::start(const HelperTask& task) {
     }
     for (const auto& helper : helpers_) {
         helper->active.store(nullptr, std::memory_order_relaxed);  // the last search's
+        helper->completed = FullIteration{};
     }
     stop_.store(false, std::memory_order_relaxed);
+    reached_.store(false, std::memory_order_relaxed);
     running_ = true;
     pool_.start([this, &task](int worker) {
         run(*helpers_[static_cast<std::size_t>(worker)], task, worker + 1);
     });
 }
 
-void Helpers::stop() {
+int64_t Helpers::stop() {
     if (!running_) {
-        return;
+        return 0;
     }
     stop_.store(true, std::memory_order_relaxed);
     pool_.wait();
-    running_ = false;
+    const int64_t searched = nodes();
+    running_               = false;
+    reached_.store(false, std::memory_order_relaxed);  // for the main thread's next search
+    return searched;
+}
+
+FullIteration Helpers::deepest() const {
+    FullIteration best;
+    for (const auto& helper : helpers_) {
+        const std::lock_guard hold(helper->completed_mutex);
+        if (helper->completed.depth > best.depth) {
+            best = helper->completed;
+        }
+    }
+    return best;
 }
 
 int64_t Helpers::nodes() const {
