@@ -78,7 +78,9 @@ FullSearchResult Engine::search(const Position& root,
                                                stop, start);
     search->set_root(board, earlier_game_keys);
     search->set_node_limit(0);  // the first iteration always completes
-    search->set_second_stop(helpers_.reached());
+    if (limits.lines <= 1) {
+        search->set_second_stop(helpers_.reached());  // a helper's iteration has one line only
+    }
     const int max_depth = limits.max_depth > 0 ? std::min(limits.max_depth, MAX_PLY) : MAX_PLY;
     const HelperTask task{
         table_, weights_,           weights_version_, style_weights, board,  earlier_game_keys,

@@ -184,32 +184,43 @@ TEST(ThreadedSearch, ATimedSearchPlaysTheMoveItReportsAndKeepsToTheRootMovesAske
 
 TEST(ThreadedSearch, ADepthLimitedSearchEndsAtThatDepthWithinTheRootMovesAsked) {
     // On four threads a helper often completes the last depth first and its iteration is the
-    // answer: it must keep to the root moves asked and be the line reported last.
+    // answer: it must keep to the root moves asked and be the line reported last; with several
+    // lines the main thread still completes the last depth itself.
     const Position pos =
         from_fen("r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3");
     Move slow{};
     ASSERT_TRUE(full::move_from_string(pos, "a2a3", slow));
+    struct Case {
+        std::vector<Move> root_moves;
+        int lines;
+    };
+    const Case cases[] = {{{}, 1}, {{slow}, 1}, {{}, 3}};
     full::Engine search(4);
     ASSERT_EQ(search.set_threads(4), 4);
-    for (const std::vector<Move>& root_moves : {std::vector<Move>{}, std::vector<Move>{slow}}) {
+    for (const Case& c : cases) {
         for (int round = 0; round < 3; ++round) {
             FullSearchLimits limits;
             limits.max_depth  = 10;
-            limits.root_moves = root_moves;
+            limits.root_moves = c.root_moves;
+            limits.lines      = c.lines;
             std::vector<FullIteration> reports;
             const FullSearchResult r =
                 search.search(pos, {}, limits, 1, nullptr,
                               [&](const FullIteration& it) { reports.push_back(it); });
             ASSERT_TRUE(r.has_move);
-            ASSERT_FALSE(reports.empty());
-            EXPECT_EQ(reports.back().depth, 10);
+            ASSERT_GE(reports.size(), static_cast<std::size_t>(c.lines));
+            const FullIteration& best_report = reports[reports.size() - c.lines];
+            EXPECT_EQ(reports.back().depth, 10) << c.lines;
+            EXPECT_EQ(best_report.depth, 10) << c.lines;
+            EXPECT_EQ(best_report.line, 1) << c.lines;
             EXPECT_EQ(r.last.depth, 10);
             ASSERT_FALSE(r.last.pv.empty());
+            ASSERT_FALSE(best_report.pv.empty());
             EXPECT_TRUE(same_move(r.best, r.last.pv.front()));
-            EXPECT_TRUE(same_move(r.best, reports.back().pv.front()));
+            EXPECT_TRUE(same_move(r.best, best_report.pv.front()));
             EXPECT_TRUE(is_legal(pos, r.best));
             EXPECT_GE(r.last.nodes, reports.front().nodes);
-            if (!root_moves.empty()) {
+            if (!c.root_moves.empty()) {
                 EXPECT_TRUE(same_move(r.best, slow)) << full::move_to_string(r.best);
             }
         }
