@@ -118,6 +118,29 @@ int take_deeper(const NodeSearch& search, int depth, const Deepening& run, FullS
     return result.last.depth;
 }
 
+// Once the main thread is done: the helpers stopped, their nodes counted, and with one line
+// the deepest iteration a helper completed as the answer when no iteration of the main
+// thread's was as deep (a helper searches one line of the same root moves).
+void finish(const NodeSearch& search, bool several_lines, bool completed_any, const Deepening& run,
+            FullSearchResult& result) {
+    FullIteration deepest;
+    const int64_t helper_nodes = run.stop_helpers ? run.stop_helpers(deepest) : 0;
+    if (!several_lines && deepest.depth > (completed_any ? result.last.depth : 0)) {
+        deepest.nodes      = search.nodes() + helper_nodes;
+        deepest.elapsed_ms = search.elapsed_ms();
+        deepest.line       = 1;
+        if (run.on_iteration) {
+            run.on_iteration(deepest);
+        }
+        result.best = deepest.pv.front();
+        result.last = std::move(deepest);
+    } else if (!completed_any) {
+        result.last.nodes      = search.nodes() + helper_nodes;
+        result.last.elapsed_ms = search.elapsed_ms();
+        result.last.pv.assign(1, result.best);
+    }
+}
+
 // Whether the iteration just completed at `depth` is the last one.
 bool iteration_ends(const FullIteration& it, int depth, int root_count, const Deepening& run,
                     const TimeManager& time) {
@@ -248,25 +271,7 @@ void deepen(NodeSearch& search, const RootSet& root, const Deepening& run,
             }
         }
     }
-    FullIteration deepest;
-    const int64_t helper_nodes = run.stop_helpers ? run.stop_helpers(deepest) : 0;
-    // A helper searched one line of the same root moves: its deeper iteration is the answer.
-    if (line_count == 1 && deepest.depth > (completed_any ? result.last.depth : 0)) {
-        deepest.nodes      = search.nodes() + helper_nodes;
-        deepest.elapsed_ms = search.elapsed_ms();
-        deepest.line       = 1;
-        if (run.on_iteration) {
-            run.on_iteration(deepest);
-        }
-        result.best   = deepest.pv.front();
-        result.last   = std::move(deepest);
-        completed_any = true;
-    }
-    if (!completed_any) {
-        result.last.nodes      = search.nodes() + helper_nodes;
-        result.last.elapsed_ms = search.elapsed_ms();
-        result.last.pv.assign(1, result.best);
-    }
+    finish(search, line_count > 1, completed_any, run, result);
 }
 
 }  // namespace full
