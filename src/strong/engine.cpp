@@ -97,7 +97,6 @@ FullSearchResult Engine::search(const Position& root,
                             }
                         },
                         [this] { return helpers_.nodes(); },
-                        [this, &helped] { return helped ? helpers_.deepest() : FullIteration{}; },
                         [this, &helped](FullIteration& deepest) {
                             const int64_t nodes = helpers_.stop();
                             deepest             = helped ? helpers_.deepest() : FullIteration{};

@@ -97,27 +97,6 @@ void report_lines(std::vector<FullIteration>& lines, const Deepening& run) {
     }
 }
 
-// A helper's completed iteration deeper than the main thread's `depth`, taken as the main
-// thread's own: reported, told to the time manager, and its score the next window's centre.
-// Returns the depth the main thread has now completed.
-int take_deeper(const NodeSearch& search, int depth, const Deepening& run, FullSearchResult& result,
-                TimeManager& time, int& previous) {
-    FullIteration deeper = run.helper_deepest ? run.helper_deepest() : FullIteration{};
-    if (deeper.depth <= depth) {
-        return depth;
-    }
-    deeper.line = 1;
-    std::vector<FullIteration> lines{std::move(deeper)};
-    lines.front().nodes      = search.nodes();
-    lines.front().elapsed_ms = search.elapsed_ms();
-    report_lines(lines, run);
-    result.best = lines.front().pv.front();
-    result.last = std::move(lines.front());
-    previous    = result.last.score_cp;
-    time.iteration_done(result.best, previous, NEUTRAL_SHARE);
-    return result.last.depth;
-}
-
 // Once the main thread is done: the helpers stopped, their nodes counted, and with one line
 // the deepest iteration a helper completed as the answer when no iteration of the main
 // thread's was as deep (a helper searches one line of the same root moves).
@@ -260,15 +239,6 @@ void deepen(NodeSearch& search, const RootSet& root, const Deepening& run,
                             line_count == 1 ? search.root_best_share() : NEUTRAL_SHARE);
         if (iteration_ends(result.last, depth, root_count, run, time)) {
             break;
-        }
-        const int taken = line_count == 1
-                              ? take_deeper(search, depth, run, result, time, previous.front())
-                              : depth;
-        if (taken > depth) {
-            depth = taken;
-            if (iteration_ends(result.last, depth, root_count, run, time)) {
-                break;
-            }
         }
     }
     finish(search, line_count > 1, completed_any, run, result);

@@ -29,8 +29,6 @@ struct Deepening {
     const std::function<void(const FullIteration&)>& on_iteration;  // may be empty
     std::function<void()> start_helpers;    // called once the first iteration is done
     std::function<int64_t()> helper_nodes;  // the helpers' nodes so far
-    // The deepest iteration a running helper has completed (depth 0 for none).
-    std::function<FullIteration()> helper_deepest;
     // Stops the helpers when the main thread is done: returns the nodes they searched and the
     // deepest iteration one of them completed (depth 0 for none) in `deepest`.
     std::function<int64_t(FullIteration& deepest)> stop_helpers;
@@ -45,9 +43,8 @@ FullIteration iteration_record(const NodeSearch& search, int depth, int score);
 
 // Deepens from depth 1 until a limit ends the search; `result` comes with its move set to
 // the first root move allowed and leaves with the best one found: the main thread's latest
-// iteration, or with one line a helper's when it completed a deeper one. With one line the
-// main thread takes up a helper's deeper iteration after each of its own and deepens on
-// from there, so that no depth is searched twice to its end.
+// iteration, or with one line a helper's when a helper completed the deepest iteration asked
+// for first (which ends the main thread's search).
 void deepen(NodeSearch& search, const RootSet& root, const Deepening& run,
             FullSearchResult& result);
 

@@ -1,11 +1,11 @@
 // Helper searches for the full search (lazy SMP): while the main thread searches the root,
 // each helper deepens on the same root on a worker of the pool, on its own stack of positions
 // with its own move-ordering history and killers, and shares only the transposition table.
-// Their results reach the main thread through the table and through the latest iteration each
-// helper completed, which the main thread reads when the search ends (a helper's deeper one
-// is the answer). The main thread alone reports. A helper's search state (NodeSearch, history)
-// is kept from one search to the next, each in an allocation of its own so that no two threads
-// write one cache line.
+// Their results reach the main thread through the table, and through the latest iteration
+// each helper completed: the first helper to complete the deepest iteration asked for ends
+// the search, and its iteration is the answer. The main thread alone reports. A helper's
+// search state (NodeSearch, history) is kept from one search to the next, each in an
+// allocation of its own so that no two threads write one cache line.
 #pragma once
 
 #include "strong/board/board.h"
