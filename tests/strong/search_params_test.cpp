@@ -55,8 +55,10 @@ class TuningOptionsTest : public EngineTest {
 #ifdef ENGINE_TUNE
 
 TEST_F(TuningOptionsTest, SetoptionSetsTheNumberAndRefillsTheReductions) {
-    EXPECT_EQ(full::param(full::Param::LMR_BASE), 75);
-    EXPECT_EQ(full::REDUCTIONS.r[2][2], 0);  // 0.75 + log(2)^2 / 2.25
+    const int default_base = full::param(full::Param::LMR_BASE);
+    uci("setoption name LmrBase value 0");
+    EXPECT_EQ(full::param(full::Param::LMR_BASE), 0);
+    EXPECT_EQ(full::REDUCTIONS.r[2][2], 0);  // log(2)^2 / 2.25 below one
     uci("setoption name LmrBase value 100");
     EXPECT_EQ(full::param(full::Param::LMR_BASE), 100);
     EXPECT_EQ(full::REDUCTIONS.r[2][2], 1);
@@ -68,8 +70,8 @@ TEST_F(TuningOptionsTest, SetoptionSetsTheNumberAndRefillsTheReductions) {
               std::string::npos);
     EXPECT_EQ(full::param(full::Param::LMR_BASE), 100);
     EXPECT_FALSE(full::set_tunable("NoSuchNumber", 1));
-    EXPECT_TRUE(full::set_tunable("LmrBase", 75));
-    EXPECT_EQ(full::REDUCTIONS.r[2][2], 0);
+    EXPECT_TRUE(full::set_tunable("LmrBase", default_base));
+    EXPECT_EQ(full::param(full::Param::LMR_BASE), default_base);
 }
 
 #else
@@ -80,8 +82,11 @@ TEST_F(TuningOptionsTest, AnOrdinaryBuildOffersNoneAndKeepsItsNumbers) {
         EXPECT_EQ(find_uci_option(t.name), nullptr) << t.name;
         EXPECT_FALSE(full::set_tunable(t.name, t.value)) << t.name;
     }
-    EXPECT_NE(uci("setoption name LmrBase value 100").find("no such option"), std::string::npos);
-    EXPECT_EQ(full::param(full::Param::LMR_BASE), 75);
+    const int base = full::param(full::Param::LMR_BASE);
+    EXPECT_NE(
+        uci("setoption name LmrBase value " + std::to_string(base + 1)).find("no such option"),
+        std::string::npos);
+    EXPECT_EQ(full::param(full::Param::LMR_BASE), base);
 }
 
 #endif
