@@ -181,7 +181,7 @@ def parse_args():
     except ValueError as error:
         parser.error(str(error))
     args.params = [p.strip() for p in args.params.split(",") if p.strip()]
-    args.base = args.inc = 0
+    args.base = args.inc = args.control_moves = 0
     if args.clock:
         base, _, inc = args.clock.partition("+")
         args.base, args.inc = int(base), int(inc or 0)
