@@ -19,10 +19,10 @@
 #include <cstring>
 
 #ifndef QUODREL_NETWORK_HIDDEN
-#define QUODREL_NETWORK_HIDDEN 256
+#define QUODREL_NETWORK_HIDDEN 512
 #endif
 #ifndef QUODREL_NETWORK_BUCKETS
-#define QUODREL_NETWORK_BUCKETS 1
+#define QUODREL_NETWORK_BUCKETS 8
 #endif
 
 namespace nnue_format {
