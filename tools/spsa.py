@@ -31,7 +31,7 @@ import sys
 import threading
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from uci_selfplay import Engine, openings, parse_options, play_pair  # noqa: E402
+from uci_selfplay import Engine, openings, parse_clock, parse_options, play_pair  # noqa: E402
 
 GAMMA, ALPHA = 0.101, 0.602
 
@@ -181,10 +181,8 @@ def parse_args():
     except ValueError as error:
         parser.error(str(error))
     args.params = [p.strip() for p in args.params.split(",") if p.strip()]
-    args.base = args.inc = args.control_moves = 0
-    if args.clock:
-        base, _, inc = args.clock.partition("+")
-        args.base, args.inc = int(base), int(inc or 0)
+    args.control_moves = 0
+    args.base, args.inc = parse_clock(args.clock)
     return args
 
 

@@ -274,6 +274,14 @@ class Match:
                     engine.proc.kill()
 
 
+def parse_clock(text):
+    """Base and increment in milliseconds of a clock given as BASE_MS+INC_MS (0, 0 for none)."""
+    if not text:
+        return 0, 0
+    base, _, inc = text.partition("+")
+    return int(base), int(inc or 0)
+
+
 def parse_args():
     parser = argparse.ArgumentParser()
     parser.add_argument("engine_a")
@@ -309,10 +317,7 @@ def parse_args():
         args.options_b = parse_options(args.options_b)
     except ValueError as error:
         parser.error(str(error))
-    args.base = args.inc = 0
-    if args.clock:
-        base, _, inc = args.clock.partition("+")
-        args.base, args.inc = int(base), int(inc or 0)
+    args.base, args.inc = parse_clock(args.clock)
     return args
 
 

@@ -14,6 +14,13 @@
 
 namespace {
 
+// One step of a xorshift generator: the tests' games are the same on every run.
+void next_random(uint64_t& random) {
+    random ^= random << 13;
+    random ^= random >> 7;
+    random ^= random << 17;
+}
+
 using full::Accumulator;
 using full::Board;
 
@@ -70,9 +77,7 @@ TEST(Network, SumsKeptMoveByMoveEqualSumsFromScratch) {
                 if (list.count == 0) {
                     break;
                 }
-                random ^= random << 13;
-                random ^= random >> 7;
-                random ^= random << 17;
+                next_random(random);
                 Board child;
                 child.copy_from(board);
                 if (!board.in_check() && random % 16 == 0) {
@@ -162,9 +167,7 @@ TEST(Network, ScoresAreThePlainIntegerArithmeticOfTheFile) {
                     break;
                 }
                 // Captures first when there are any, so that games come down to few pieces.
-                random ^= random << 13;
-                random ^= random >> 7;
-                random ^= random << 17;
+                next_random(random);
                 int pick = static_cast<int>(random % static_cast<uint64_t>(list.count));
                 for (int i = 0; i < list.count && random % 4 != 0; ++i) {
                     if (board.is_capture(list.moves[i].move)) {

@@ -387,19 +387,27 @@ int run_train(int argc, char** argv) {
     return 0;
 }
 
+// Reads the network file at `path` into `q`; says why not on stderr.
+bool read_net_file(const char* path, QuantNet& q) {
+    std::string bytes, error;
+    if (!read_whole(path, bytes)) {
+        std::fprintf(stderr, "cannot read %s\n", path);
+        return false;
+    }
+    if (!parse_net(bytes, q, error)) {
+        std::fprintf(stderr, "%s: %s\n", path, error.c_str());
+        return false;
+    }
+    return true;
+}
+
 int run_eval(int argc, char** argv) {
     if (argc < 4) {
         usage();
         return 2;
     }
-    std::string bytes, error;
-    if (!read_whole(argv[2], bytes)) {
-        std::fprintf(stderr, "cannot read %s\n", argv[2]);
-        return 1;
-    }
     QuantNet q;
-    if (!parse_net(bytes, q, error)) {
-        std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
+    if (!read_net_file(argv[2], q)) {
         return 1;
     }
     // The FEN may come as one argument or as several.
@@ -436,13 +444,12 @@ int run_convert(int argc, char** argv) {
         usage();
         return 2;
     }
-    std::string bytes, error;
-    if (!read_whole(argv[2], bytes)) {
-        std::fprintf(stderr, "cannot read %s\n", argv[2]);
+    QuantNet q, wide;
+    std::string error;
+    if (!read_net_file(argv[2], q)) {
         return 1;
     }
-    QuantNet q, wide;
-    if (!parse_net(bytes, q, error) || !widen(q, seed, wide, error)) {
+    if (!widen(q, seed, wide, error)) {
         std::fprintf(stderr, "%s: %s\n", argv[2], error.c_str());
         return 1;
     }
